@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian 12) when something is missing, then
+# configures and builds into build/. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+ZANTO_SOURCE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ZANTO_BUILD_DIR="${ZANTO_BUILD_DIR:-$ZANTO_SOURCE_DIR/build}"
+
+ZANTO_PACKAGES=(
+  g++ cmake make pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  libsqlite3-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11vnc x11-apps imagemagick
+  fonts-nanum fonts-liberation fonts-dejavu-core
+)
+
+zanto_install_missing() {
+  local missing=()
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+zanto_build() {
+  local type="${ZANTO_BUILD_TYPE:-RelWithDebInfo}"
+  cmake -S "$ZANTO_SOURCE_DIR" -B "$ZANTO_BUILD_DIR" -DCMAKE_BUILD_TYPE="$type" \
+    ${ZANTO_SANITIZE:+-DZANTO_SANITIZE=$ZANTO_SANITIZE} >/dev/null
+  cmake --build "$ZANTO_BUILD_DIR" -j"$(nproc)"
+}
+
+zanto_install_missing "${ZANTO_PACKAGES[@]}"
+zanto_build
