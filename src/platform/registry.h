@@ -62,8 +62,8 @@ class KeyState;  // opaque: the folder, the granted access, armed notifications
 
 // A handle to an open key. Closing (or destroying) it ends its notifications.
 class Key {
-public:
-    Key() = default;
+  public:
+    Key() noexcept;  // closed; defined where KeyState is complete
     Key(Key&&) noexcept;
     Key& operator=(Key&&) noexcept;
     ~Key();
@@ -72,7 +72,7 @@ public:
     void Close();
     const KeyState* State() const { return state_.get(); }
 
-private:
+  private:
     friend class KeyAccess;
     std::unique_ptr<KeyState> state_;
 };
