@@ -1,0 +1,22 @@
+// Items that only hand a command to SubDmFunction on the worker's thread.
+#include "log/debug_log.h"
+#include "modem/command_worker.h"
+#include "modem/work_items.h"
+
+namespace modem {
+
+namespace {
+
+void RunThroughSubFunction(CommandWorker& worker) {
+    DebugLog(LEVEL_DM, "main DM_SET_VCALL/APN/SMS/SWAP ....");
+    worker.SubDmFunction(worker.DmWork(), 0, FromWorker::Yes, 0);
+}
+
+}  // namespace
+
+void RegisterControlItems(WorkTables& tables) {
+    for (uint16_t work : {DM_CALL_SWAP, DM_SET_APN, DM_SET_SMS})
+        tables.items[work] = RunThroughSubFunction;
+}
+
+}  // namespace modem

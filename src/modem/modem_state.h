@@ -1,0 +1,105 @@
+// The per-modem state the main window keeps, as plain data of the engine.
+// The worker writes most of it and other threads read it: single values are
+// atomics, records are copied in and out under one lock.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "modem/secret_codes.h"
+#include "modem/work_ids.h"
+
+namespace modem {
+
+inline constexpr size_t kOwnerNumberRecordSize = 43;
+inline constexpr size_t kPlmnActRecordSize = 121;
+inline constexpr size_t kSmspRecordSize = 36;
+inline constexpr size_t kServiceTableRecordSize = 21;
+inline constexpr size_t kFplmnRecordSize = 64;
+inline constexpr size_t kProviderNameSize = 17;
+inline constexpr uint8_t kUsimTypeNotReported = 0xFF;
+
+// The modal box the main window shows (the modem's removal may cancel it).
+enum class ModalMarker : int { None = 0, SmsCentre = 1, PinDialog = 5 };
+
+struct FirmwareVersion {
+    uint16_t major = 0;
+    uint16_t minor = 0;
+    uint16_t third = 0;
+};
+
+// Records the worker fills for the settings pages and the display.
+struct ModemRecords {
+    std::array<uint8_t, kOwnerNumberRecordSize> ownerNumber{};
+    std::array<uint8_t, kPlmnActRecordSize> plmnAct{};
+    std::array<uint8_t, kSmspRecordSize> smsp{};
+    std::array<uint8_t, kServiceTableRecordSize> serviceTable{};
+    std::array<uint8_t, kFplmnRecordSize> fplmn{};
+    std::string providerName;  // at most 17 bytes
+    FirmwareVersion firmware;
+    std::tm clockBase{};
+    bool clockBaseSet = false;
+};
+
+struct ModemState {
+    // The work item being run or about to run; DM_STOPPED when no worker runs.
+    std::atomic<uint16_t> dmWork{DM_STOPPED};
+
+    std::atomic<bool> usimPresent{false};
+    std::atomic<int> ownNumberCount{0};
+    std::atomic<int> usimNetworkClass{0};
+    std::atomic<uint8_t> serviceFlags{0};
+    std::atomic<int> smsMaxSlot{0};
+    std::atomic<uint32_t> modemInitFlags{0};
+    std::atomic<bool> invalidUsim{false};
+    std::atomic<bool> apnSet{false};
+    std::atomic<bool> smsReady{false};
+
+    // What DM_SIM_READ learnt of the USIM type.
+    std::atomic<bool> usimTypeReported{false};
+    std::atomic<uint8_t> usimType{kUsimTypeNotReported};
+
+    // From the status poll.
+    std::atomic<int> lastRegistrationCause{0};
+    std::atomic<int> lastSrvStatus{0};
+    std::atomic<int> storedCallState{255};
+    std::atomic<bool> showNetworkName{false};  // "plmnview"
+
+    // Index of the driver service that listed the modem (5: none).
+    std::atomic<int> driverServiceIndex{5};
+
+    // Failure accounting of the main window.
+    std::atomic<int> linkFailureCode{0};
+    std::atomic<int> reconnectCount{0};
+    std::atomic<int> ownerNumberRetries{0};
+
+    std::atomic<ModalMarker> modalMarker{ModalMarker::None};
+    std::atomic<bool> dialPadOpen{false};
+    std::atomic<bool> twoCallWindowOpen{false};
+
+    // The engineering view shows its own status text (the status display
+    // leaves StatusText alone while it is set).
+    std::atomic<bool> engineeringViewShown{false};
+
+    SecretCodes codes;
+
+    ModemRecords Records() const {
+        std::lock_guard lock(recordsMutex_);
+        return records_;
+    }
+    template <typename Fn>
+    void UpdateRecords(Fn&& fn) {
+        std::lock_guard lock(recordsMutex_);
+        fn(records_);
+    }
+
+private:
+    mutable std::mutex recordsMutex_;
+    ModemRecords records_;
+};
+
+}  // namespace modem
