@@ -34,7 +34,9 @@ void WhenReady(std::function<bool()> act) {
     auto* timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (act()) timer->deleteLater();
+        if (!act()) return;
+        timer->stop();
+        timer->deleteLater();
     });
     timer->start();
 }
@@ -65,7 +67,7 @@ protected:
     }
     ~StartupTest() override { fs::remove_all(programFolder); }
 
-    void RegisterModem() { testsupport::RegisterInterface(2, 2, "MI_02", "COM7"); }
+    void RegisterModem() { testsupport::RegisterInterface(2, 0, "MI_02", "COM7"); }
     void DeliverDatabase() { std::ofstream(programFolder + "HSDPA.mdb") << "db"; }
 
     testsupport::TempMachineRoot root;
