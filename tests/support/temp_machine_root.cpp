@@ -11,7 +11,12 @@ namespace fs = std::filesystem;
 namespace reg = platform::reg;
 
 TempMachineRoot::TempMachineRoot() {
-    std::string tmpl = (fs::temp_directory_path() / "zanto-test-XXXXXX").string();
+    // A memory file system where there is one: the registry syncs every
+    // write, which on a disk makes each test slow for nothing.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
+                                                             : fs::temp_directory_path();
+    std::string tmpl = (base / "zanto-test-XXXXXX").string();
     path_ = ::mkdtemp(tmpl.data());
     if (const char* old = std::getenv(platform::kMachineRootVariable)) {
         previous_ = old;

@@ -1,0 +1,49 @@
+#include "diag_handler_table.h"
+
+#include "cf_family_handlers.h"
+
+namespace zsim {
+
+std::vector<uint8_t> BuildReplyPacket(uint8_t family, uint16_t subCommand, const DiagReply& reply) {
+    std::vector<uint8_t> packet = {
+        family, static_cast<uint8_t>(subCommand & 0xFF), static_cast<uint8_t>(subCommand >> 8),
+        static_cast<uint8_t>(reply.status & 0xFF), static_cast<uint8_t>(reply.status >> 8)};
+    packet.insert(packet.end(), reply.data.begin(), reply.data.end());
+    return packet;
+}
+
+void DiagHandlerTable::Register(uint8_t family, uint16_t subCommand, DiagHandler handler) {
+    handlers_[{family, subCommand}] = std::move(handler);
+}
+
+bool DiagHandlerTable::Knows(uint8_t family, uint16_t subCommand) const {
+    return handlers_.count({family, subCommand}) != 0;
+}
+
+std::optional<std::vector<uint8_t>> DiagHandlerTable::Answer(std::span<const uint8_t> request,
+                                                             ScenarioState& state) const {
+    if (request.empty()) return std::nullopt;
+    DiagRequest parsed;
+    parsed.family = request[0];
+    if (request.size() >= 3) {
+        parsed.subCommand = static_cast<uint16_t>(request[1] | (request[2] << 8));
+        parsed.payload = request.subspan(3);
+    } else if (request.size() == 2) {
+        parsed.subCommand = request[1];
+    }
+    const auto handler = handlers_.find({parsed.family, parsed.subCommand});
+    if (request.size() < 3 || handler == handlers_.end())
+        return BuildReplyPacket(parsed.family, parsed.subCommand,
+                                DiagReply{kStatusUnknownCommand, {}});
+    std::optional<DiagReply> reply = handler->second(parsed, state);
+    if (!reply) return std::nullopt;
+    return BuildReplyPacket(parsed.family, parsed.subCommand, *reply);
+}
+
+DiagHandlerTable MakeModemHandlerTable() {
+    DiagHandlerTable table;
+    RegisterCfFamilyHandlers(table);
+    return table;
+}
+
+}  // namespace zsim

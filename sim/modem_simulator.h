@@ -1,0 +1,97 @@
+// The simulated modem as a whole: three pty interfaces registered in a
+// machine root as the modem's USB driver would register them, the
+// diagnostic and AT protocols behind them, the scenario they answer from,
+// the fault injector and the control channel. Tests run it in-process; the
+// program zanto-modemsim wraps it.
+//
+// The platform layer finds the machine root through ZANTO_MACHINE_ROOT, so
+// Start points the whole process at the simulator's root.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "at_server.h"
+#include "control_server.h"
+#include "diag_handler_table.h"
+#include "diag_server.h"
+#include "driver_registration.h"
+#include "fault_injector.h"
+#include "platform/event.h"
+#include "product_model.h"
+#include "pty_endpoint.h"
+#include "replug_scheduler.h"
+#include "scenario_state.h"
+
+namespace zsim {
+
+enum class ControlChannel { Enabled, Disabled };
+
+class ModemSimulator {
+  public:
+    explicit ModemSimulator(ProductModel model = *ProductModelFor(kDefaultProduct),
+                            ControlChannel control = ControlChannel::Enabled);
+    ~ModemSimulator();
+    ModemSimulator(const ModemSimulator&) = delete;
+    ModemSimulator& operator=(const ModemSimulator&) = delete;
+
+    // Registers and plugs the modem in `root` (an empty path keeps the root
+    // the environment names) and opens the control channel. False, with the
+    // reason, when the root is taken by another simulator or the device
+    // cannot be registered.
+    bool Start(const std::filesystem::path& root, std::string& error);
+    // Unplugs and removes everything the simulator registered.
+    void Stop();
+
+    // The program's open ports see a hang-up; the device list empties.
+    bool Unplug();
+    // New ptys, maybe other COM numbers. True when plugged afterwards.
+    bool Plug(std::string* error = nullptr);
+    bool IsPlugged() const;
+
+    // While plugged: the COM numbers of MI_00, MI_01, MI_02 and their ttys.
+    std::optional<InterfaceComNumbers> ComNumbers() const;
+    std::optional<std::filesystem::path> TtyPath(UsbInterface usbInterface) const;
+
+    const ProductModel& Model() const { return model_; }
+    const DriverRegistration& Registration() const { return registration_; }
+    const std::filesystem::path& Root() const { return root_; }
+    ScenarioState& State() { return state_; }
+    FaultInjector& Faults() { return faults_; }
+    const DiagCounters& Counters() const { return counters_; }
+
+    // The quit command of the control channel; the owner stops the simulator.
+    void RequestQuit() { quitRequested_.Set(); }
+    bool WaitForQuitRequest(uint32_t timeoutMs) { return quitRequested_.Wait(timeoutMs); }
+
+  private:
+    bool PlugLocked(std::string& error);
+    void UnplugLocked();
+
+    const ProductModel model_;
+    const ControlChannel control_;
+    const DiagHandlerTable handlers_;
+    ScenarioState state_;
+    FaultInjector faults_;
+    DiagCounters counters_;
+    DriverRegistration registration_;
+    std::filesystem::path root_;
+    platform::Event quitRequested_;
+
+    mutable std::mutex deviceMutex_;  // guards everything below
+    bool started_ = false;
+    bool plugged_ = false;
+    std::array<PtyEndpoint, kInterfaceCount> endpoints_;
+    InterfaceComNumbers comNumbers_{};
+    std::unique_ptr<DiagServer> diagServer_;
+    std::unique_ptr<AtServer> atServer_;
+
+    ReplugScheduler replug_;
+    ControlServer controlServer_;
+};
+
+}  // namespace zsim

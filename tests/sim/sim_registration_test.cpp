@@ -1,0 +1,201 @@
+// The simulator registers its modem as the USB driver would, and takes it
+// back on unplug and on stop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "driver_registration.h"
+#include "link/port_discovery.h"
+#include "modem_simulator.h"
+#include "platform/com_names.h"
+#include "platform/machine_root.h"
+#include "platform/registry.h"
+#include "sim/sim_test_support.h"
+
+namespace zsim::test {
+namespace {
+
+namespace reg = platform::reg;
+
+std::optional<std::string> StringValue(const std::string& keyPath, const std::string& name) {
+    reg::Key key;
+    if (reg::OpenKey(nullptr, keyPath, reg::kRead, key) != reg::kSuccess) return std::nullopt;
+    std::string value;
+    if (reg::QueryString(key, name, value) != reg::kSuccess) return std::nullopt;
+    return value;
+}
+
+std::optional<uint32_t> DwordValue(const std::string& keyPath, const std::string& name) {
+    reg::Key key;
+    if (reg::OpenKey(nullptr, keyPath, reg::kRead, key) != reg::kSuccess) return std::nullopt;
+    uint32_t value = 0;
+    if (reg::QueryDword(key, name, value) != reg::kSuccess) return std::nullopt;
+    return value;
+}
+
+bool KeyExists(const std::string& keyPath) {
+    reg::Key key;
+    return reg::OpenKey(nullptr, keyPath, reg::kRead, key) == reg::kSuccess;
+}
+
+class NoBoxes : public platform::MessageBoxService {
+  public:
+    platform::MessageAnswer Show(const std::string&, const std::string&, platform::MessageIcon,
+                                 platform::MessageButtons) override {
+        ++shown;
+        return platform::MessageAnswer::Ok;
+    }
+    int shown = 0;
+};
+
+constexpr const char* kDeviceList = "SYSTEM\\CurrentControlSet\\Services\\vmusbser8832\\Enum";
+
+using RegistrationTest = SimulatorTest;
+
+TEST_F(RegistrationTest, ListsEachInterfaceWithItsPortNameAndComDevice) {
+    EXPECT_EQ(DwordValue(kDeviceList, "Count"), 3u);
+    const DriverRegistration& registration = simulator_.Registration();
+    for (UsbInterface usbInterface :
+         {UsbInterface::AtCommands, UsbInterface::Modem, UsbInterface::Diagnostic}) {
+        SCOPED_TRACE(InterfaceTag(usbInterface));
+        const auto index = static_cast<int>(usbInterface);
+        const std::optional<std::string> instance = StringValue(kDeviceList, std::to_string(index));
+        ASSERT_TRUE(instance);
+        EXPECT_EQ(*instance, registration.InstancePath(usbInterface));
+        EXPECT_TRUE(zlink::InstanceHasTag(*instance, InterfaceTag(usbInterface)));
+        EXPECT_EQ(instance->rfind("USB\\Vid_3f9c&Pid_8832&", 0), 0u);
+
+        const int com = ComNumber(usbInterface);
+        EXPECT_EQ(StringValue(registration.DeviceParametersKey(usbInterface), "PortName"),
+                  "COM" + std::to_string(com));
+        EXPECT_EQ(platform::ResolveComDevice(com), simulator_.TtyPath(usbInterface));
+    }
+    EXPECT_EQ(StringValue(registration.ParentDeviceKey(), "Mfg"), "VELMORA");
+    EXPECT_EQ(StringValue("SYSTEM\\CurrentControlSet\\Enum\\" +
+                              registration.InstancePath(UsbInterface::Modem),
+                          "Class"),
+              "Modem");
+}
+
+TEST_F(RegistrationTest, ThePortSearchFindsTheSimulatedInterfaces) {
+    NoBoxes boxes;
+    int serviceIndex = -1;
+    EXPECT_EQ(zlink::FindDiagPort(boxes, serviceIndex), ComNumber(UsbInterface::Diagnostic));
+    EXPECT_EQ(serviceIndex, 2);  // vmusbser8832
+    EXPECT_EQ(zlink::FindAtPort(boxes, serviceIndex), ComNumber(UsbInterface::AtCommands));
+    EXPECT_EQ(boxes.shown, 0);
+}
+
+TEST_F(RegistrationTest, UnplugTakesTheDeviceAwayAndPlugBringsItBack) {
+    const InterfaceComNumbers before = *simulator_.ComNumbers();
+    PortClient openPort(before[static_cast<size_t>(UsbInterface::Diagnostic)]);
+    ASSERT_TRUE(openPort.IsOpen());
+
+    ASSERT_TRUE(simulator_.Unplug());
+    EXPECT_TRUE(openPort.SeesHangUp());
+    EXPECT_EQ(DwordValue(kDeviceList, "Count"), 0u);
+    for (size_t i = 0; i < kInterfaceCount; ++i) {
+        const auto usbInterface = static_cast<UsbInterface>(i);
+        EXPECT_FALSE(StringValue(kDeviceList, std::to_string(i)));
+        EXPECT_FALSE(
+            StringValue(simulator_.Registration().DeviceParametersKey(usbInterface), "PortName"));
+        EXPECT_FALSE(platform::ResolveComDevice(before[i]));
+    }
+    // The device entries stay, as the system keeps them for a device it has seen.
+    EXPECT_TRUE(KeyExists(simulator_.Registration().ParentDeviceKey()));
+    EXPECT_FALSE(simulator_.ComNumbers());
+
+    ASSERT_TRUE(simulator_.Plug());
+    EXPECT_EQ(DwordValue(kDeviceList, "Count"), 3u);
+    const int diag = ComNumber(UsbInterface::Diagnostic);
+    EXPECT_EQ(platform::ResolveComDevice(diag), simulator_.TtyPath(UsbInterface::Diagnostic));
+    PortClient newPort(diag);
+    ASSERT_TRUE(newPort.IsOpen());
+    EXPECT_TRUE(Exchange(newPort, {0xCF, 0x18, 0x00}));
+}
+
+TEST_F(RegistrationTest, StopLeavesNothingBehind) {
+    simulator_.Stop();
+    EXPECT_FALSE(KeyExists("SYSTEM"));
+    EXPECT_TRUE(std::filesystem::is_empty(root_.Path() / "dosdevices"));
+    EXPECT_FALSE(std::filesystem::exists(root_.Path() / "run" / "modemsim.sock"));
+}
+
+TEST_F(RegistrationTest, StopKeepsKeysThatOthersCreated) {
+    simulator_.Stop();
+    reg::Key other;
+    ASSERT_EQ(reg::CreateKey(nullptr, "SYSTEM\\CurrentControlSet\\Services\\other", reg::kAllAccess,
+                             other),
+              reg::kSuccess);
+    other.Close();
+    std::string error;
+    ASSERT_TRUE(simulator_.Start(root_.Path(), error)) << error;
+    simulator_.Stop();
+    EXPECT_TRUE(KeyExists("SYSTEM\\CurrentControlSet\\Services\\other"));
+    EXPECT_FALSE(KeyExists("SYSTEM\\CurrentControlSet\\Services\\vmusbser8832"));
+}
+
+TEST_F(RegistrationTest, ASecondSimulatorOnTheSameRootIsRefused) {
+    ModemSimulator second;
+    std::string error;
+    EXPECT_FALSE(second.Start(root_.Path(), error));
+    EXPECT_NE(error.find("already runs"), std::string::npos) << error;
+    EXPECT_EQ(DwordValue(kDeviceList, "Count"), 3u);
+}
+
+TEST(RegistrationRecoveryTest, LeftoversOfADeadSimulatorAreTakenBack) {
+    TempMachineRoot root;
+    // What a simulator killed without cleaning up leaves: a listed device
+    // whose COM names point at ttys that are gone.
+    DriverRegistration abandoned(*ProductModelFor("8832"));
+    InterfaceComNumbers stale{};
+    std::string error;
+    ASSERT_TRUE(abandoned.Plug({"/dev/null", "/dev/null", "/dev/null"}, stale, error)) << error;
+
+    ModemSimulator simulator;
+    ASSERT_TRUE(simulator.Start(root.Path(), error)) << error;
+    EXPECT_EQ(*simulator.ComNumbers(), stale);  // the stale names were freed and reused
+    for (size_t i = 0; i < kInterfaceCount; ++i)
+        EXPECT_EQ(platform::ResolveComDevice(stale[i]),
+                  simulator.TtyPath(static_cast<UsbInterface>(i)));
+    simulator.Stop();
+    EXPECT_TRUE(std::filesystem::is_empty(root.Path() / "dosdevices"));
+}
+
+TEST(ProductModelTest, ModelsAndTheirDriverServices) {
+    struct Case {
+        const char* product;
+        const char* productId;
+        const char* service;
+    };
+    for (const Case& c :
+         {Case{"8831", "8831", "vmusbser8831"}, Case{"8832", "8832", "vmusbser8832"},
+          Case{"8833", "8833", "vmusbser8833"}, Case{"8841", "8841", "vmusbser8841"},
+          Case{"generic", "8830", "vmusbser"}, Case{"8850", "8850", "vmusbser"}}) {
+        SCOPED_TRACE(c.product);
+        const std::optional<ProductModel> model = ProductModelFor(c.product);
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->productId, c.productId);
+        EXPECT_EQ(model->DeviceListKey(),
+                  std::string("SYSTEM\\CurrentControlSet\\Services\\") + c.service + "\\Enum");
+    }
+    for (const char* bad : {"", "883", "88321", "zz32", "8832 "})
+        EXPECT_FALSE(ProductModelFor(bad)) << bad;
+}
+
+TEST(GenericModelTest, RegistersUnderTheGenericDriverService) {
+    TempMachineRoot root;
+    ModemSimulator simulator(*ProductModelFor("generic"));
+    std::string error;
+    ASSERT_TRUE(simulator.Start(root.Path(), error)) << error;
+    EXPECT_EQ(DwordValue("SYSTEM\\CurrentControlSet\\Services\\vmusbser\\Enum", "Count"), 3u);
+    NoBoxes boxes;
+    int serviceIndex = -1;
+    EXPECT_EQ(zlink::FindDiagPort(boxes, serviceIndex),
+              (*simulator.ComNumbers())[static_cast<size_t>(UsbInterface::Diagnostic)]);
+    EXPECT_EQ(serviceIndex, 0);
+}
+
+}  // namespace
+}  // namespace zsim::test
