@@ -22,7 +22,7 @@ inline constexpr size_t kMaxSourceNameChars = 259;
 // Receives finished lines. Called on the logging thread: an implementation
 // must hand the line over (queue, post) and never wait for another thread.
 class LineSink {
-public:
+  public:
     virtual ~LineSink() = default;
     virtual void AddLine(std::string line) = 0;
 };
@@ -45,12 +45,20 @@ struct LogState {
 
 extern constinit LogState gLogState;
 
-inline LogState& State() { return gLogState; }
+inline LogState& State() {
+    return gLogState;
+}
 
 // Control operations of the rest of the program.
-inline void SetLevelMask(uint32_t mask) { State().levelMask.store(mask); }
-inline void SuspendWriting() { State().writingSuspended.store(1); }
-inline void ResumeWriting() { State().writingSuspended.store(0); }
+inline void SetLevelMask(uint32_t mask) {
+    State().levelMask.store(mask);
+}
+inline void SuspendWriting() {
+    State().writingSuspended.store(1);
+}
+inline void ResumeWriting() {
+    State().writingSuspended.store(0);
+}
 
 // Makes `sink` receive every written line.
 void InstallSink(LineSink* sink);
@@ -80,8 +88,8 @@ std::string ComposeLine(const char* timeText, uint32_t level, int sourceLine,
 uint32_t ParseMaskText(const std::string& text);
 
 // Formats and writes one line; see the file comment for when it is dropped.
-void DebugLogWrite(uint32_t level, const char* sourcePath, int sourceLine, const char* format,
-                   ...) __attribute__((format(printf, 4, 5)));
+void DebugLogWrite(uint32_t level, const char* sourcePath, int sourceLine, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 
 inline bool Passes(uint32_t level) {
     LogState& s = State();
@@ -93,9 +101,9 @@ inline bool Passes(uint32_t level) {
 }  // namespace zlog
 
 // The one logging call: DebugLog(LEVEL_DM, "main %s", name).
-#define DebugLog(level, ...)                                                        \
-    do {                                                                            \
-        const uint32_t zlogLevel_ = static_cast<uint32_t>(level);                   \
-        if (::zlog::Passes(zlogLevel_))                                             \
-            ::zlog::DebugLogWrite(zlogLevel_, __FILE__, __LINE__, __VA_ARGS__);     \
+#define DebugLog(level, ...)                                                    \
+    do {                                                                        \
+        const ::std::uint32_t zlogLevel_ = static_cast<::std::uint32_t>(level); \
+        if (::zlog::Passes(zlogLevel_))                                         \
+            ::zlog::DebugLogWrite(zlogLevel_, __FILE__, __LINE__, __VA_ARGS__); \
     } while (0)
