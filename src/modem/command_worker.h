@@ -129,6 +129,9 @@ public:
     // request); DMWork is set to DM_STOPPED first.
     void EndThreadNow();
     StatusDisplay* Display() { return env_.statusDisplay; }
+    // Whether the diagnostic port is open (commands that must not touch a
+    // closed port).
+    bool LinkOpen() const { return env_.link.IsOpen(); }
 
     // The texts of a failed link, by linkFailureCode.
     void ShowLinkFailure(int value);

@@ -26,6 +26,23 @@ inline constexpr uint8_t kUsimTypeNotReported = 0xFF;
 // The modal box the main window shows (the modem's removal may cancel it).
 enum class ModalMarker : int { None = 0, SmsCentre = 1, PinDialog = 5 };
 
+// Bits of ModemState::modemInitFlags; all cleared when the worker restarts.
+enum ModemInitFlag : uint32_t {
+    kInitUsimPhoneBookRead = 0x04,
+    kInitPhoneBookReadingDone = 0x08,
+    kInitSmsCentreAccepted = 0x20,
+};
+
+// The limits of one phone book as the modem reports them; numbers are at
+// most 32 characters in every phone book.
+inline constexpr int kPhoneBookMaxNumberLength = 32;
+struct PhoneBookCapacity {
+    int totalSlots = 0;
+    int usedSlots = 0;
+    int maxNameLength = 0;
+    int maxNumberLength = kPhoneBookMaxNumberLength;
+};
+
 struct FirmwareVersion {
     uint16_t major = 0;
     uint16_t minor = 0;
@@ -43,6 +60,8 @@ struct ModemRecords {
     FirmwareVersion firmware;
     std::tm clockBase{};
     bool clockBaseSet = false;
+    PhoneBookCapacity usimPhoneBook;
+    PhoneBookCapacity secondPhoneBook;
 };
 
 struct ModemState {

@@ -26,7 +26,8 @@ using Bytes = std::vector<uint8_t>;
 // "InfoLine:<text>", "Indicator:1080=153", "Notice:<text>/5",
 // "Box:<text>", "StartTimer:105/10", "StopTimer:9999", "Enable:1007=1",
 // "Show:1214=0", "ClosePanels", "Topmost:1", "Progress:0", "Cursor:1",
-// "Pin:2/3", "SendMain:0x5F9/11", "SendSettings:0x5F7/7", "PostSms:0x5F5/1".
+// "Pin:2/3", "SendMain:0x5F9/11", "SendSettings:0x5F7/7", "PostSettings:0x5F7/-1",
+// "PostSms:0x5F5/1".
 class FakeView : public modem::MainView {
 public:
     platform::MessageAnswer boxAnswer = platform::MessageAnswer::Ok;
@@ -86,6 +87,9 @@ public:
     int64_t SendToSettingsWindow(uint32_t message, uint64_t w, int64_t) override {
         Record("SendSettings:" + Hex(message) + "/" + std::to_string(w));
         return 0;
+    }
+    void PostToSettingsWindow(uint32_t message, uint64_t w, int64_t) override {
+        Record("PostSettings:" + Hex(message) + "/" + std::to_string(static_cast<int64_t>(w)));
     }
     void PostToMessagingWindow(uint32_t message, uint64_t w, int64_t) override {
         Record("PostSms:" + Hex(message) + "/" + std::to_string(w));
@@ -155,7 +159,7 @@ public:
     // Answers requests beginning with `prefix` (e.g. {0xCF, 0x01, 0x00}).
     void On(Bytes prefix, Answer answer, int times = -1) {
         std::lock_guard lock(mutex_);
-        rules_.push_back({std::move(prefix), std::move(answer), times});
+        rules_.push_back({std::move(prefix), std::move(answer), times, nullptr});
     }
     void OnFunction(Bytes prefix, std::function<Answer(const Bytes&)> fn) {
         std::lock_guard lock(mutex_);

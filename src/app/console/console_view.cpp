@@ -107,6 +107,11 @@ int64_t ConsoleView::SendToSettingsWindow(uint32_t message, uint64_t wParam, int
     return 0;
 }
 
+void ConsoleView::PostToSettingsWindow(uint32_t message, uint64_t wParam, int64_t) {
+    Line("message", "settings window (posted) " + std::to_string(message) + " / " +
+                        std::to_string(static_cast<int64_t>(wParam)));
+}
+
 void ConsoleView::PostToMessagingWindow(uint32_t message, uint64_t wParam, int64_t) {
     Line("message", "messaging window " + std::to_string(message) + " / " + std::to_string(wParam));
 }

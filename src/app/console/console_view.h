@@ -41,6 +41,7 @@ public:
                                         modem::EnteredCodes& codes) override;
     int64_t SendToMainWindow(uint32_t message, uint64_t wParam, int64_t lParam) override;
     int64_t SendToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) override;
+    void PostToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) override;
     void PostToMessagingWindow(uint32_t message, uint64_t wParam, int64_t lParam) override;
     void DispatchOnePendingMessage() override {}
 
