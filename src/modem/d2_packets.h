@@ -1,0 +1,174 @@
+// Wire layouts of the USIM command family 0xD2: requests start with the
+// family byte and the sub-command, replies add the status after them. Each
+// layout is declared once here; the items build, parse and log from it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "modem/le_bytes.h"
+#include "modem/modem_state.h"
+
+namespace modem::d2 {
+
+inline constexpr uint8_t kFamily = 0xD2;
+inline constexpr size_t kCodeFieldSize = 8;
+inline constexpr uint8_t kCodeFieldPad = 0xFF;
+inline constexpr size_t kPlmnActEntries = 15;
+inline constexpr size_t kPlmnActEntrySize = 8;
+// Type of number of a message-centre address: international.
+inline constexpr uint8_t kInternationalNumber = 0x91;
+
+enum SubCommand : uint16_t {
+    kCardState = 0x0000,
+    kVerifyPin = 0x0001,
+    kChangePin = 0x0002,
+    kDisablePin = 0x0003,
+    kEnablePin = 0x0004,
+    kUnblockPin = 0x0005,
+    kReadUsim = 0x0006,
+    kReadPlmnAct = 0x0007,
+    kWritePlmnAct = 0x0008,
+    kReadSmsp = 0x0009,
+    kWriteSmsp = 0x000A,
+    kReadServiceTable = 0x000B,
+    kReadEnabledServices = 0x000C,
+    kReadFplmn = 0x000D,
+};
+
+#pragma pack(push, 1)
+
+struct RequestHeader {
+    uint8_t family;
+    uint8_t subCommand[2];
+};
+
+struct ReplyHeader {
+    uint8_t family;
+    uint8_t subCommand[2];  // echoed, not examined
+    uint8_t status[2];      // 0: accepted
+};
+
+// Sub-command 0x0000.
+struct CardStateReply {
+    ReplyHeader header;
+    uint8_t unused;
+    uint8_t uimstat;
+    uint8_t lockState;
+    uint8_t retryCount;
+};
+
+// Sub-commands 0x0001, 0x0003, 0x0004: one code.
+struct OneCodeRequest {
+    RequestHeader header;
+    uint8_t code[kCodeFieldSize];
+};
+
+// Sub-commands 0x0002 (old, new PIN) and 0x0005 (PUK, new PIN).
+struct TwoCodeRequest {
+    RequestHeader header;
+    uint8_t first[kCodeFieldSize];
+    uint8_t second[kCodeFieldSize];
+};
+
+// Reply of every code sub-command.
+struct CodeReply {
+    ReplyHeader header;
+    uint8_t sw1;
+    uint8_t sw2;
+    uint8_t attemptsLeft;
+};
+
+// Sub-command 0x0006.
+struct UsimReadReply {
+    ReplyHeader header;
+    uint8_t readDone;
+    uint8_t typeReported;
+    uint8_t type;
+};
+
+// The USIM's preferred networks with access technology.
+struct PlmnActRecord {
+    uint8_t count;
+    uint8_t entries[kPlmnActEntries][kPlmnActEntrySize];
+};
+
+// Message service parameters.
+struct SmspRecord {
+    uint8_t leading[2];
+    uint8_t typeOfNumber;  // of the message-centre address
+    uint8_t unused;
+    uint8_t address[32];  // digits as text
+};
+
+// The service table and the enabled-services table share this layout.
+struct ServiceTableRecord {
+    uint8_t bytes[kServiceTableRecordSize];
+};
+
+struct FplmnRecord {
+    uint8_t bytes[kFplmnRecordSize];
+};
+
+template <typename Record>
+struct RecordReply {
+    ReplyHeader header;
+    Record record;
+};
+
+template <typename Record>
+struct RecordRequest {
+    RequestHeader header;
+    Record record;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(RequestHeader) == 3);
+static_assert(sizeof(ReplyHeader) == 5);
+static_assert(offsetof(ReplyHeader, status) == 3);
+static_assert(sizeof(CardStateReply) == 9);
+static_assert(offsetof(CardStateReply, uimstat) == 6);
+static_assert(offsetof(CardStateReply, lockState) == 7);
+static_assert(offsetof(CardStateReply, retryCount) == 8);
+static_assert(sizeof(OneCodeRequest) == 11);
+static_assert(sizeof(TwoCodeRequest) == 19);
+static_assert(offsetof(TwoCodeRequest, second) == 11);
+static_assert(sizeof(CodeReply) == 8);
+static_assert(offsetof(CodeReply, sw1) == 5);
+static_assert(sizeof(UsimReadReply) == 8);
+static_assert(sizeof(PlmnActRecord) == kPlmnActRecordSize);
+static_assert(sizeof(SmspRecord) == kSmspRecordSize);
+static_assert(offsetof(SmspRecord, typeOfNumber) == 2);
+static_assert(offsetof(SmspRecord, address) == 4);
+static_assert(sizeof(ServiceTableRecord) == kServiceTableRecordSize);
+static_assert(sizeof(FplmnRecord) == kFplmnRecordSize);
+static_assert(sizeof(RecordReply<PlmnActRecord>) == 126);
+static_assert(sizeof(RecordRequest<PlmnActRecord>) == 124);
+static_assert(sizeof(RecordReply<SmspRecord>) == 41);
+static_assert(offsetof(RecordReply<SmspRecord>, record) + offsetof(SmspRecord, typeOfNumber) == 7);
+static_assert(offsetof(RecordReply<SmspRecord>, record) + offsetof(SmspRecord, address) == 9);
+static_assert(sizeof(RecordRequest<SmspRecord>) == 39);
+static_assert(sizeof(RecordReply<ServiceTableRecord>) == 26);
+static_assert(sizeof(RecordReply<FplmnRecord>) == 69);
+
+inline RequestHeader MakeHeader(uint16_t subCommand) {
+    RequestHeader header{kFamily, {}};
+    StoreLe16(header.subCommand, subCommand);
+    return header;
+}
+
+inline uint16_t StatusOf(const ReplyHeader& header) {
+    return LoadLe16(header.status);
+}
+
+// A layout read out of a reply buffer at least sizeof(Layout) long.
+template <typename Layout>
+Layout ReadLayout(const uint8_t* bytes) {
+    Layout layout;
+    std::memcpy(&layout, bytes, sizeof layout);
+    return layout;
+}
+
+}  // namespace modem::d2
