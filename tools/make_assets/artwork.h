@@ -1,0 +1,27 @@
+// The pictures themselves, each drawn at the size the resource table names.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace art {
+
+// Skin 129: opaque, everything outside the window's outline the key colour.
+QImage DrawMainSkin();
+// The logo file: drawn over the skin's own pixels at its place, so the
+// window shows it without a seam. Opaque.
+QImage DrawLogo(const QImage& mainSkin);
+
+// A button strip (normal, hover, pressed frames side by side); null for an
+// id that is no button.
+QImage DrawButtonStrip(int id);
+// A status indicator on a transparent ground; null for an unknown id.
+QImage DrawIndicator(int id);
+// A square icon at `size` pixels; null for an unknown id.
+QImage DrawIcon(int id, int size);
+
+// Every picture of `assetsDir`, scaled up, beside a mock of the main window
+// put together from them: for looking at the artwork as a whole.
+QImage DrawContactSheet(const QString& assetsDir, int scale);
+
+}  // namespace art
