@@ -8,9 +8,26 @@
 namespace zsim {
 
 inline constexpr uint8_t kFamilyCf = 0xCF;
+inline constexpr uint16_t kCfService = 0x0000;
 inline constexpr uint16_t kCfStatus = 0x0001;
+inline constexpr uint16_t kCfVersion = 0x0005;
+inline constexpr uint16_t kCfSetApn = 0x0006;
+inline constexpr uint16_t kCfOwnNumber = 0x0007;
+inline constexpr uint16_t kCfPower = 0x0011;
+inline constexpr uint16_t kCfSetTime = 0x0013;
+inline constexpr uint16_t kCfGetTime = 0x0014;
 inline constexpr uint16_t kCfEtc = 0x0018;
 
+// The request byte of the power command.
+inline constexpr uint8_t kPowerOff = 1;
+inline constexpr uint8_t kPowerReset = 2;
+
+// srv_status and sys_mode of a modem whose radio is off.
+inline constexpr uint8_t kSrvStatusLowPower = 5;
+inline constexpr uint8_t kSysModeNone = 0;
+
 void RegisterCfFamilyHandlers(DiagHandlerTable& table);
+// APN, power and clock (cf_device_handlers.cpp).
+void RegisterCfDeviceHandlers(DiagHandlerTable& table);
 
 }  // namespace zsim

@@ -9,6 +9,7 @@
 #include "modem_simulator.h"
 #include "scenario_fields.h"
 #include "scenario_parser.h"
+#include "scenario_presets.h"
 
 namespace zsim {
 
@@ -66,6 +67,8 @@ const char* kHelp =
     "dump                         show every setting (scenario file syntax)\n"
     "keys                         list the settings and their values' form\n"
     "load FILE                    load a scenario file (all or nothing)\n"
+    "preset NAME                  start over from a named scenario\n"
+    "presets                      list the named scenarios\n"
     "fault NAME [COUNT|always] [PARAM]   arm a fault of the diagnostic port\n"
     "fault clear [NAME]           disarm one or all faults\n"
     "faults                       list the armed faults\n"
@@ -115,6 +118,29 @@ ControlReply Load(ModemSimulator& simulator, const Words& in) {
     }
     simulator.State().Replace(data);
     return ControlReply::Success();
+}
+
+ControlReply Preset(ModemSimulator& simulator, const Words& in) {
+    if (in.words.size() != 2)
+        return ControlReply::Failure("usage: preset NAME (" + ScenarioPresetList() + ")");
+    std::vector<ScenarioError> errors;
+    const std::optional<ScenarioData> data = ScenarioPreset(in.words[1], &errors);
+    if (!data) {
+        if (errors.empty())
+            return ControlReply::Failure("unknown preset '" + in.words[1] +
+                                         "'; presets: " + ScenarioPresetList());
+        std::string output;
+        for (const ScenarioError& error : errors) output += error.ToString() + "\n";
+        return ControlReply{false, output, "the preset has errors; nothing was changed"};
+    }
+    simulator.State().Replace(*data);
+    return ControlReply::Success();
+}
+
+ControlReply Presets(ModemSimulator&, const Words&) {
+    std::string output;
+    for (const std::string& name : ScenarioPresetNames()) output += name + "\n";
+    return ControlReply::Success(output);
 }
 
 ControlReply Fault(ModemSimulator& simulator, const Words& in) {
@@ -198,9 +224,10 @@ using Command = std::function<ControlReply(ModemSimulator&, const Words&)>;
 
 const std::map<std::string, Command>& Commands() {
     static const std::map<std::string, Command> commands = {
-        {"get", Get},   {"set", Set},     {"dump", Dump},         {"keys", Keys},
-        {"load", Load}, {"fault", Fault}, {"faults", ListFaults}, {"unplug", Unplug},
-        {"plug", Plug}, {"ports", Ports}, {"quit", Quit},         {"help", Help},
+        {"get", Get},           {"set", Set},       {"dump", Dump},       {"keys", Keys},
+        {"load", Load},         {"preset", Preset}, {"presets", Presets}, {"fault", Fault},
+        {"faults", ListFaults}, {"unplug", Unplug}, {"plug", Plug},       {"ports", Ports},
+        {"quit", Quit},         {"help", Help},
     };
     return commands;
 }

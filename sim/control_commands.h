@@ -1,5 +1,5 @@
 // The commands of the control channel (the list is in sim/README.md):
-//   get KEY | set KEY VALUE | dump | load FILE | keys
+//   get KEY | set KEY VALUE | dump | load FILE | keys | preset NAME | presets
 //   fault NAME [COUNT|always] [PARAM] | fault clear [NAME] | faults
 //   unplug | plug | ports | quit | help
 #pragma once

@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zanto-modemsim-ctl [--root DIR] COMMAND [ARGUMENTS...]\n"
-    "  commands: get KEY, set KEY VALUE, dump, keys, load FILE, fault NAME [COUNT|always] "
-    "[PARAM],\n"
-    "            fault clear [NAME], faults, unplug, plug, ports, quit, help\n";
+    "  commands: get KEY, set KEY VALUE, dump, keys, load FILE, preset NAME, presets,\n"
+    "            fault NAME [COUNT|always] [PARAM], fault clear [NAME], faults, unplug, plug,\n"
+    "            ports, quit, help\n";
 
 }  // namespace
 

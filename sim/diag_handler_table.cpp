@@ -1,6 +1,9 @@
 #include "diag_handler_table.h"
 
 #include "cf_family_handlers.h"
+#include "d0_family_handlers.h"
+#include "d2_family_handlers.h"
+#include "key_handlers.h"
 
 namespace zsim {
 
@@ -20,8 +23,8 @@ bool DiagHandlerTable::Knows(uint8_t family, uint16_t subCommand) const {
     return handlers_.count({family, subCommand}) != 0;
 }
 
-std::optional<std::vector<uint8_t>> DiagHandlerTable::Answer(std::span<const uint8_t> request,
-                                                             ScenarioState& state) const {
+std::optional<DiagAnswer> DiagHandlerTable::Respond(std::span<const uint8_t> request,
+                                                    ScenarioState& state) const {
     if (request.empty()) return std::nullopt;
     DiagRequest parsed;
     parsed.family = request[0];
@@ -33,16 +36,29 @@ std::optional<std::vector<uint8_t>> DiagHandlerTable::Answer(std::span<const uin
     }
     const auto handler = handlers_.find({parsed.family, parsed.subCommand});
     if (request.size() < 3 || handler == handlers_.end())
-        return BuildReplyPacket(parsed.family, parsed.subCommand,
-                                DiagReply{kStatusUnknownCommand, {}});
+        return DiagAnswer{BuildReplyPacket(parsed.family, parsed.subCommand,
+                                           DiagReply{kStatusUnknownCommand, {}}),
+                          std::nullopt};
     std::optional<DiagReply> reply = handler->second(parsed, state);
     if (!reply) return std::nullopt;
-    return BuildReplyPacket(parsed.family, parsed.subCommand, *reply);
+    if (reply->shape == ReplyShape::WholePacket)
+        return DiagAnswer{std::move(reply->data), reply->restart};
+    return DiagAnswer{BuildReplyPacket(parsed.family, parsed.subCommand, *reply), reply->restart};
+}
+
+std::optional<std::vector<uint8_t>> DiagHandlerTable::Answer(std::span<const uint8_t> request,
+                                                             ScenarioState& state) const {
+    std::optional<DiagAnswer> answer = Respond(request, state);
+    if (!answer) return std::nullopt;
+    return std::move(answer->packet);
 }
 
 DiagHandlerTable MakeModemHandlerTable() {
     DiagHandlerTable table;
     RegisterCfFamilyHandlers(table);
+    RegisterD2FamilyHandlers(table);
+    RegisterD0FamilyHandlers(table);
+    RegisterKeyHandlers(table);
     return table;
 }
 

@@ -21,6 +21,10 @@ inline constexpr uint16_t kStatusAccepted = 0;
 // The status of the reply to a command the modem does not know (or a packet
 // too short to name one).
 inline constexpr uint16_t kStatusUnknownCommand = 1;
+// The status of the reply to a known command the modem does not carry out:
+// the request is too short or holds a value out of range, or the USIM
+// cannot do it now (no card, not started up, PIN not given).
+inline constexpr uint16_t kStatusRefused = 2;
 inline constexpr size_t kReplyHeaderLength = 5;
 
 struct DiagRequest {
@@ -29,9 +33,34 @@ struct DiagRequest {
     std::span<const uint8_t> payload;  // from packet byte 3 on
 };
 
+// A restart of the modem after a reply: it stays on the bus `afterMs` (long
+// enough for the program to take the reply), then leaves it and comes back
+// `backAfterMs` later.
+struct BusRestart {
+    int afterMs = 0;
+    int backAfterMs = 0;
+};
+
+enum class ReplyShape {
+    StatusAndData,  // the usual reply: header, status, data
+    WholePacket,    // `data` is the whole reply packet (a key press is echoed as sent)
+};
+
 struct DiagReply {
+    DiagReply() = default;
+    DiagReply(uint16_t replyStatus, std::vector<uint8_t> replyData)
+        : status(replyStatus), data(std::move(replyData)) {}
+
     uint16_t status = kStatusAccepted;
     std::vector<uint8_t> data;
+    ReplyShape shape = ReplyShape::StatusAndData;
+    std::optional<BusRestart> restart;  // set: the modem restarts after this reply
+};
+
+// What the modem does with one request.
+struct DiagAnswer {
+    std::vector<uint8_t> packet;
+    std::optional<BusRestart> restart;
 };
 
 // Nothing when the command is answered by silence (as a reset is).
@@ -44,8 +73,10 @@ class DiagHandlerTable {
     void Register(uint8_t family, uint16_t subCommand, DiagHandler handler);
     bool Knows(uint8_t family, uint16_t subCommand) const;
 
-    // The reply packet to a request packet, or nothing. Unknown commands get
-    // the header with kStatusUnknownCommand and no data.
+    // The reply to a request packet, or nothing for silence. Unknown
+    // commands get the header with kStatusUnknownCommand and no data.
+    std::optional<DiagAnswer> Respond(std::span<const uint8_t> request, ScenarioState& state) const;
+    // The reply packet alone.
     std::optional<std::vector<uint8_t>> Answer(std::span<const uint8_t> request,
                                                ScenarioState& state) const;
 

@@ -36,7 +36,8 @@ class DiagServer {
 
   private:
     void OnFrame(std::span<const uint8_t> frame);
-    void Carry(const ReplyPlan& plan);
+    // False when the modem left the bus meanwhile or the port is stopping.
+    bool Carry(const ReplyPlan& plan);
 
     const DiagHandlerTable& table_;
     ScenarioState& state_;
@@ -44,6 +45,7 @@ class DiagServer {
     DiagCounters& counters_;
     UnplugRequest onUnplug_;
     FrameSplitter splitter_;
+    bool restarting_ = false;  // port thread only: a restart is under way
     PortWorker worker_;
 };
 

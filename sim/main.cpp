@@ -12,6 +12,7 @@
 #include "platform/machine_root.h"
 #include "program_options.h"
 #include "scenario_parser.h"
+#include "scenario_presets.h"
 #include "sim_log.h"
 
 namespace {
@@ -87,6 +88,21 @@ int main(int argc, char** argv) {
                  1);
 
     ScenarioData scenario;
+    if (options->scenarioPreset) {
+        std::vector<ScenarioError> errors;
+        const std::optional<ScenarioData> preset =
+            ScenarioPreset(*options->scenarioPreset, &errors);
+        for (const ScenarioError& problem : errors)
+            std::fprintf(stderr, "zanto-modemsim: preset %s: %s\n",
+                         options->scenarioPreset->c_str(), problem.ToString().c_str());
+        if (!preset) {
+            if (errors.empty())
+                std::fprintf(stderr, "zanto-modemsim: unknown preset '%s'; presets: %s\n",
+                             options->scenarioPreset->c_str(), ScenarioPresetList().c_str());
+            return 2;
+        }
+        scenario = *preset;
+    }
     if (options->scenario) {
         const std::vector<ScenarioError> errors = LoadScenarioFile(*options->scenario, scenario);
         for (const ScenarioError& problem : errors)

@@ -122,6 +122,8 @@ bool ModemSimulator::PlugLocked(std::string& error) {
         for (PtyEndpoint& endpoint : endpoints_) endpoint.Close();
         return false;
     }
+    // Plugging in powers the modem up: it starts afresh, USIM included.
+    state_.PowerOn();
     diagServer_ = std::make_unique<DiagServer>(
         endpoints_[static_cast<size_t>(UsbInterface::Diagnostic)].MasterFd(), handlers_, state_,
         faults_, counters_, [this](int replugAfterMs) { replug_.Request(replugAfterMs); });

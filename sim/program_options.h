@@ -15,6 +15,7 @@ enum class RunMode { Background, Foreground };
 struct ProgramOptions {
     std::optional<std::filesystem::path> root;      // --root DIR
     std::string product = kDefaultProduct;          // --product N
+    std::optional<std::string> scenarioPreset;      // --scenario-preset NAME
     std::optional<std::filesystem::path> scenario;  // --scenario FILE
     RunMode runMode = RunMode::Background;          // --foreground
     bool verbose = false;                           // --verbose

@@ -1,15 +1,22 @@
-// What the simulated modem knows about itself and its network: the values
-// its replies are made of. Scenario files and the control channel set them
-// by name (scenario_fields.h); the command handlers read them.
+// What the simulated modem knows about itself, its USIM and its network: the
+// values its replies are made of. Scenario files and the control channel set
+// them by name (scenario_fields.h); the command handlers read them, and the
+// commands that store something (APN, clock, PIN, USIM files) change them.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
+
+#include "modem_clock.h"
 
 namespace zsim {
 
 inline constexpr uint8_t kNoDigit = 15;  // a PLMN digit slot that holds no digit
+
+// A number of polls a slow part of the modem keeps answering "not yet".
+inline constexpr int kForever = -1;
 
 // The fields of the status reply, named as in the modem's own status record.
 struct StatusScenario {
@@ -36,9 +43,113 @@ struct EtcScenario {
     uint8_t flags = 0;  // bit 0: the terminal is not registered for the service
 };
 
+enum class RadioPower { On, Off };
+
+// The modem itself: identity, stored settings, clock and power.
+struct ModemScenario {
+    uint8_t serviceFlags = 0;
+    uint16_t versionMajor = 1;
+    uint16_t versionMinor = 7;
+    uint16_t versionThird = 0;
+    std::string apn;  // as last set by the program
+    ModemClock clock;
+    RadioPower radio = RadioPower::On;  // Off after a power-off command, On again at power-on
+    int resetReplugMs = 3000;           // how long a reset keeps the modem off the bus
+};
+
+// How the USIM words a wrong or refused code.
+enum class StatusWordStyle {
+    Gsm,  // 98 04 wrong code, 98 40 blocked, 98 08 contradicts the PIN state
+    Iso,  // 63 Cx wrong code (x attempts left), 69 83 blocked, 69 84 contradicts the PIN state
+};
+
+enum class PinCheck { Disabled, Enabled };
+
+inline constexpr uint8_t kPinAttempts = 3;
+inline constexpr uint8_t kPukAttempts = 10;
+inline constexpr size_t kPlmnActRecordSize = 121;
+inline constexpr size_t kSmspRecordSize = 36;
+inline constexpr size_t kServiceTableSize = 21;
+inline constexpr size_t kFplmnRecordSize = 64;
+
+// The USIM card and what the modem read from it.
+struct UsimScenario {
+    // Card state once the card has started up: 0 no card, 1 invalid, 2
+    // ready, 3 not initialised, 4 not ready, 5 re-initialising, 6 not usable
+    // yet, 7 illegal copy.
+    uint8_t uimstat = 2;
+    // Card-state polls after power-on answered "not initialised" (uimstat 3,
+    // lock state 1) before the card shows its state; kForever: never shown.
+    int initPolls = 0;
+    PinCheck pinCheck = PinCheck::Disabled;
+    std::string pin = "1234";
+    std::string puk = "12345678";
+    uint8_t pinAttemptsLeft = kPinAttempts;  // 0: the PIN is blocked
+    uint8_t pukAttemptsLeft = kPukAttempts;  // 0: the card is unusable
+    bool pinVerified = false;                // since the last power-on
+    StatusWordStyle statusWords = StatusWordStyle::Gsm;
+    // USIM-read polls after power-on answered "not done yet".
+    int readPolls = 0;
+    bool typeReported = true;
+    uint8_t type = 0xF0;
+    // Own number (MSISDN), ASCII digits; the USIM's home network, one digit
+    // per byte.
+    std::string ownNumber = "01098765432";
+    std::array<uint8_t, 3> homeCountry = {9, 9, 9};
+    std::array<uint8_t, 3> homeNetwork = {7, 7, kNoDigit};
+    // Elementary files, as their records go over the wire.
+    std::array<uint8_t, kPlmnActRecordSize> plmnAct = {1, 9, 9, 9, 7, 7, kNoDigit, 0x80, 0x00};
+    std::array<uint8_t, kSmspRecordSize> smsp = {0x00, 0x00, 0x91, 0x00, '8', '2', '1', '0',
+                                                 '9',  '9',  '9',  '9',  '0', '0', '0', '0'};
+    std::array<uint8_t, kServiceTableSize> serviceTable = {0x9E, 0x3F, 0x1C, 0x20, 0x04};
+    std::array<uint8_t, kServiceTableSize> enabledServices = {0x01};
+    std::array<uint8_t, kFplmnRecordSize> fplmn = MakeEmptyFplmn();
+
+    static std::array<uint8_t, kFplmnRecordSize> MakeEmptyFplmn() {
+        std::array<uint8_t, kFplmnRecordSize> record;
+        record.fill(0xFF);
+        return record;
+    }
+};
+
+// The message store of the modem.
+struct SmsScenario {
+    // Store-information polls after power-on answered "not ready".
+    int readyPolls = 0;
+    uint8_t usimSlots = 30;
+    // The message-centre address as last set by the program.
+    std::string centreAddress;
+    std::string centreType;  // "145" international, "129" otherwise
+};
+
+// What the modem counts since it was last powered on (plugged in); not a
+// setting, so neither dumped nor loaded.
+struct PowerOnSession {
+    int cardStatePolls = 0;
+    int usimReadPolls = 0;
+    int smsInfoPolls = 0;
+};
+
 struct ScenarioData {
     StatusScenario status;
     EtcScenario etc;
+    ModemScenario modem;
+    UsimScenario usim;
+    SmsScenario sms;
+    PowerOnSession session;
 };
+
+// Whether the `polls`-th poll since power-on (0 for the first) still gets
+// "not yet" from a part that keeps doing so for `slowPolls` polls.
+inline bool StillSlow(int polls, int slowPolls) {
+    return slowPolls == kForever || polls < slowPolls;
+}
+
+// Counts one poll and returns the number of polls before it.
+inline int TakePoll(int& polls) {
+    const int before = polls;
+    if (polls < std::numeric_limits<int>::max()) ++polls;
+    return before;
+}
 
 }  // namespace zsim

@@ -1,130 +1,88 @@
 #include "scenario_fields.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cstdint>
-#include <limits>
+
+#include "scenario_field_kinds.h"
 
 namespace zsim {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+constexpr size_t kApnBytes = 100;           // the APN field of the set-APN request
+constexpr size_t kOwnNumberBytes = 36;      // 37 bytes in the reply, the last one zero
+constexpr size_t kCentreAddressBytes = 36;  // the address field of the message-centre request
+constexpr size_t kSmspTypeOffset = 2;
+constexpr size_t kSmspAddressOffset = 4;
 
-// Decimal, or hexadecimal after "0x"; a leading '-' for signed fields.
-bool ParseInteger(std::string_view text, long long& value) {
-    bool negative = false;
-    if (!text.empty() && text.front() == '-') {
-        negative = true;
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty()) return false;
-    unsigned long long magnitude = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    if (magnitude > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
-        return false;
-    value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    return true;
-}
-
-template <typename T, typename Access>
-ScenarioField IntegerField(std::string name, Access access) {
-    constexpr long long kMin = std::numeric_limits<T>::min();
-    constexpr long long kMax = std::numeric_limits<T>::max();
+ScenarioField ClockModeField() {
     ScenarioField field;
-    field.name = std::move(name);
-    field.help = "integer " + std::to_string(kMin) + ".." + std::to_string(kMax);
-    field.parse = [access](ScenarioData& data, std::string_view text, std::string& error) {
-        long long value = 0;
-        if (!ParseInteger(text, value)) {
-            error = "'" + std::string(text) + "' is not a number";
+    field.name = "modem.clock";
+    field.help = "running or fixed";
+    field.parse = [](ScenarioData& data, std::string_view text, std::string& error) {
+        if (EqualsIgnoringCase(text, "running")) {
+            data.modem.clock.SetMode(ClockMode::Running);
+        } else if (EqualsIgnoringCase(text, "fixed")) {
+            data.modem.clock.SetMode(ClockMode::Fixed);
+        } else {
+            error = "'" + std::string(text) + "' is not one of: running, fixed";
             return false;
         }
-        if (value < kMin || value > kMax) {
-            error = std::to_string(value) + " is outside " + std::to_string(kMin) + ".." +
-                    std::to_string(kMax);
-            return false;
-        }
-        access(data) = static_cast<T>(value);
         return true;
     };
-    field.format = [access](const ScenarioData& data) {
-        return std::to_string(static_cast<long long>(access(data)));
+    field.format = [](const ScenarioData& data) {
+        return std::string(data.modem.clock.Mode() == ClockMode::Fixed ? "fixed" : "running");
     };
     return field;
 }
 
-template <typename Access>
-ScenarioField TextField(std::string name, size_t maxBytes, Access access) {
+ScenarioField ClockTimeField() {
     ScenarioField field;
-    field.name = std::move(name);
-    field.help = "text of at most " + std::to_string(maxBytes) + " bytes";
-    field.parse = [access, maxBytes](ScenarioData& data, std::string_view text,
-                                     std::string& error) {
-        if (text.size() > maxBytes) {
-            error = "text is longer than " + std::to_string(maxBytes) + " bytes";
+    field.name = "modem.time";
+    field.help = "YYYY-MM-DD hh:mm:ss, or now (the PC's local time)";
+    field.parse = [](ScenarioData& data, std::string_view text, std::string& error) {
+        const std::optional<CivilTime> time =
+            EqualsIgnoringCase(text, "now") ? ModemClock::HostNow() : ParseCivilTime(text);
+        if (!time) {
+            error = "'" + std::string(text) + "' is not a date and time YYYY-MM-DD hh:mm:ss";
             return false;
         }
-        if (text.find('\0') != std::string_view::npos) {
-            error = "text holds a zero byte";
-            return false;
-        }
-        access(data) = std::string(text);
+        data.modem.clock.SetTo(*time);
         return true;
     };
-    field.format = [access](const ScenarioData& data) { return access(data); };
+    field.format = [](const ScenarioData& data) { return FormatCivilTime(data.modem.clock.Now()); };
     return field;
 }
 
-// Digits one per byte; 'F' (or a missing trailing digit) is the "no digit" 15.
-template <size_t N, typename Access>
-ScenarioField DigitsField(std::string name, Access access) {
+// The message-centre address inside the USIM's message parameters: text
+// from byte 4 of the record, zero-filled.
+ScenarioField SmspAddressField() {
+    constexpr size_t kMaxBytes = kSmspRecordSize - kSmspAddressOffset;
     ScenarioField field;
-    field.name = std::move(name);
-    field.help = "up to " + std::to_string(N) + " digits, F for no digit";
-    field.parse = [access](ScenarioData& data, std::string_view text, std::string& error) {
-        if (text.size() > N) {
-            error = "more than " + std::to_string(N) + " digits";
+    field.name = "usim.smsp_address";
+    field.help = "text of at most " + std::to_string(kMaxBytes) + " bytes (in usim.smsp)";
+    field.parse = [](ScenarioData& data, std::string_view text, std::string& error) {
+        if (text.size() > kMaxBytes || !IsPrintableText(text)) {
+            error = "not a printable text of at most " + std::to_string(kMaxBytes) + " bytes";
             return false;
         }
-        std::array<uint8_t, N> digits;
-        digits.fill(kNoDigit);
-        for (size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c >= '0' && c <= '9') {
-                digits[i] = static_cast<uint8_t>(c - '0');
-            } else if (c == 'F' || c == 'f') {
-                digits[i] = kNoDigit;
-            } else {
-                error = "'" + std::string(text) + "' holds a character other than 0-9 or F";
-                return false;
-            }
-        }
-        access(data) = digits;
+        auto& record = data.usim.smsp;
+        std::fill(record.begin() + kSmspAddressOffset, record.end(), 0);
+        std::copy(text.begin(), text.end(), record.begin() + kSmspAddressOffset);
         return true;
     };
-    field.format = [access](const ScenarioData& data) {
+    field.format = [](const ScenarioData& data) {
         std::string text;
-        for (uint8_t digit : access(data))
-            text += digit <= 9 ? static_cast<char>('0' + digit) : 'F';
+        for (size_t i = kSmspAddressOffset; i < kSmspRecordSize; ++i) {
+            const char c = static_cast<char>(data.usim.smsp[i]);
+            if (c < ' ' || c > '~') break;
+            text += c;
+        }
         return text;
     };
     return field;
 }
 
-std::vector<ScenarioField> BuildFields() {
+std::vector<ScenarioField> StatusFields() {
     std::vector<ScenarioField> fields;
     // The status record (answer to the status poll).
     fields.push_back(IntegerField<uint8_t>(
@@ -162,6 +120,106 @@ std::vector<ScenarioField> BuildFields() {
     // The start-up check.
     fields.push_back(IntegerField<uint8_t>(
         "etc.flags", [](auto& d) -> auto& { return d.etc.flags; }));
+    return fields;
+}
+
+std::vector<ScenarioField> ModemFields() {
+    std::vector<ScenarioField> fields;
+    fields.push_back(IntegerField<uint8_t>(
+        "modem.service_flags", [](auto& d) -> auto& { return d.modem.serviceFlags; }));
+    fields.push_back(IntegerField<uint16_t>(
+        "modem.version_major", [](auto& d) -> auto& { return d.modem.versionMajor; }));
+    fields.push_back(IntegerField<uint16_t>(
+        "modem.version_minor", [](auto& d) -> auto& { return d.modem.versionMinor; }));
+    fields.push_back(IntegerField<uint16_t>(
+        "modem.version_third", [](auto& d) -> auto& { return d.modem.versionThird; }));
+    fields.push_back(TextField(
+        "modem.apn", kApnBytes, [](auto& d) -> auto& { return d.modem.apn; }));
+    // The mode comes first so that a dump read back sets a fixed clock exactly.
+    fields.push_back(ClockModeField());
+    fields.push_back(ClockTimeField());
+    fields.push_back(ChoiceField<RadioPower>(
+        "modem.radio", {{"on", RadioPower::On}, {"off", RadioPower::Off}},
+        [](auto& d) -> auto& { return d.modem.radio; }));
+    fields.push_back(BoundedIntegerField<int>(
+        "modem.reset_replug_ms", 1, 600000,
+        [](auto& d) -> auto& { return d.modem.resetReplugMs; }));
+    return fields;
+}
+
+std::vector<ScenarioField> UsimFields() {
+    std::vector<ScenarioField> fields;
+    fields.push_back(IntegerField<uint8_t>(
+        "usim.uimstat", [](auto& d) -> auto& { return d.usim.uimstat; }));
+    fields.push_back(PollCountField(
+        "usim.init_polls", [](auto& d) -> auto& { return d.usim.initPolls; }));
+    fields.push_back(FlagField<PinCheck>(
+        "usim.pin_enabled", PinCheck::Disabled, PinCheck::Enabled,
+        [](auto& d) -> auto& { return d.usim.pinCheck; }));
+    fields.push_back(CodeField(
+        "usim.pin", 4, 8, [](auto& d) -> auto& { return d.usim.pin; }));
+    fields.push_back(BoundedIntegerField<uint8_t>(
+        "usim.pin_attempts", 0, kPinAttempts,
+        [](auto& d) -> auto& { return d.usim.pinAttemptsLeft; }));
+    fields.push_back(FlagField<bool>(
+        "usim.pin_verified", false, true, [](auto& d) -> auto& { return d.usim.pinVerified; }));
+    fields.push_back(CodeField(
+        "usim.puk", 8, 8, [](auto& d) -> auto& { return d.usim.puk; }));
+    fields.push_back(BoundedIntegerField<uint8_t>(
+        "usim.puk_attempts", 0, kPukAttempts,
+        [](auto& d) -> auto& { return d.usim.pukAttemptsLeft; }));
+    fields.push_back(ChoiceField<StatusWordStyle>(
+        "usim.status_words", {{"gsm", StatusWordStyle::Gsm}, {"iso", StatusWordStyle::Iso}},
+        [](auto& d) -> auto& { return d.usim.statusWords; }));
+    fields.push_back(PollCountField(
+        "usim.read_polls", [](auto& d) -> auto& { return d.usim.readPolls; }));
+    fields.push_back(FlagField<bool>(
+        "usim.type_reported", false, true, [](auto& d) -> auto& { return d.usim.typeReported; }));
+    fields.push_back(IntegerField<uint8_t>(
+        "usim.type", [](auto& d) -> auto& { return d.usim.type; }));
+    fields.push_back(TextField(
+        "usim.own_number", kOwnNumberBytes, [](auto& d) -> auto& { return d.usim.ownNumber; }));
+    fields.push_back(DigitsField<3>(
+        "usim.home_country", [](auto& d) -> auto& { return d.usim.homeCountry; }));
+    fields.push_back(DigitsField<3>(
+        "usim.home_network", [](auto& d) -> auto& { return d.usim.homeNetwork; }));
+    fields.push_back(HexRecordField<kPlmnActRecordSize>(
+        "usim.plmn_act", 0x00, [](auto& d) -> auto& { return d.usim.plmnAct; }));
+    fields.push_back(HexRecordField<kSmspRecordSize>(
+        "usim.smsp", 0x00, [](auto& d) -> auto& { return d.usim.smsp; }));
+    // Views into usim.smsp, for scenarios that only change the address.
+    fields.push_back(IntegerField<uint8_t>(
+        "usim.smsp_type", [](auto& d) -> auto& { return d.usim.smsp[kSmspTypeOffset]; }));
+    fields.push_back(SmspAddressField());
+    fields.push_back(HexRecordField<kServiceTableSize>(
+        "usim.ust", 0x00, [](auto& d) -> auto& { return d.usim.serviceTable; }));
+    fields.push_back(HexRecordField<kServiceTableSize>(
+        "usim.est", 0x00, [](auto& d) -> auto& { return d.usim.enabledServices; }));
+    fields.push_back(HexRecordField<kFplmnRecordSize>(
+        "usim.fplmn", 0xFF, [](auto& d) -> auto& { return d.usim.fplmn; }));
+    return fields;
+}
+
+std::vector<ScenarioField> SmsFields() {
+    std::vector<ScenarioField> fields;
+    fields.push_back(PollCountField(
+        "sms.ready_polls", [](auto& d) -> auto& { return d.sms.readyPolls; }));
+    fields.push_back(IntegerField<uint8_t>(
+        "sms.usim_slots", [](auto& d) -> auto& { return d.sms.usimSlots; }));
+    fields.push_back(TextField(
+        "sms.centre_address", kCentreAddressBytes,
+        [](auto& d) -> auto& { return d.sms.centreAddress; }));
+    fields.push_back(TextField(
+        "sms.centre_type", 3, [](auto& d) -> auto& { return d.sms.centreType; }));
+    return fields;
+}
+
+std::vector<ScenarioField> BuildFields() {
+    std::vector<ScenarioField> fields;
+    for (auto group : {StatusFields, ModemFields, UsimFields, SmsFields}) {
+        std::vector<ScenarioField> more = group();
+        std::move(more.begin(), more.end(), std::back_inserter(fields));
+    }
     return fields;
 }
 

@@ -1,6 +1,7 @@
 #include "scenario_state.h"
 
 #include "scenario_fields.h"
+#include "usim_card.h"
 
 namespace zsim {
 
@@ -17,6 +18,13 @@ void ScenarioState::Replace(const ScenarioData& data) {
 void ScenarioState::Modify(const std::function<void(ScenarioData&)>& change) {
     std::lock_guard lock(mutex_);
     change(data_);
+}
+
+void ScenarioState::PowerOn() {
+    std::lock_guard lock(mutex_);
+    data_.modem.radio = RadioPower::On;
+    PowerOnCard(data_.usim);
+    data_.session = PowerOnSession{};
 }
 
 bool ScenarioState::Set(std::string_view name, std::string_view value, std::string& error) {

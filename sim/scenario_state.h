@@ -19,6 +19,9 @@ class ScenarioState {
     // Runs `change` on the data under the lock (for handlers that both read
     // and change the state, such as stores).
     void Modify(const std::function<void(ScenarioData&)>& change);
+    // What the modem goes through when it is plugged in (powered up): the
+    // radio on, no PIN verified, every slow part starting over.
+    void PowerOn();
 
     // By field name ("status.rssi"): false with the reason when the name is
     // unknown or the value does not fit the field.

@@ -114,17 +114,17 @@ TEST_F(DiagPortTest, EscapedBytesSurviveBothWays) {
 TEST(DiagHandlerTableTest, LaterFamiliesPlugIntoTheTable) {
     DiagHandlerTable table = MakeModemHandlerTable();
     EXPECT_TRUE(table.Knows(kFamilyCf, kCfStatus));
-    EXPECT_FALSE(table.Knows(0xD2, 0x0001));
-    table.Register(0xD2, 0x0001, [](const DiagRequest& request, ScenarioState&) {
+    EXPECT_FALSE(table.Knows(0xD7, 0x0001));
+    table.Register(0xD7, 0x0001, [](const DiagRequest& request, ScenarioState&) {
         return DiagReply{kStatusAccepted, Bytes(request.payload.begin(), request.payload.end())};
     });
-    table.Register(0xD2, 0x0002, [](const DiagRequest&, ScenarioState&) {
+    table.Register(0xD7, 0x0002, [](const DiagRequest&, ScenarioState&) {
         return std::optional<DiagReply>();  // answered by silence
     });
     ScenarioState state;
-    const Bytes echo = {0xD2, 0x01, 0x00, 0xAA, 0xBB};
-    EXPECT_EQ(table.Answer(echo, state), (Bytes{0xD2, 0x01, 0x00, 0x00, 0x00, 0xAA, 0xBB}));
-    EXPECT_FALSE(table.Answer(Bytes{0xD2, 0x02, 0x00}, state));
+    const Bytes echo = {0xD7, 0x01, 0x00, 0xAA, 0xBB};
+    EXPECT_EQ(table.Answer(echo, state), (Bytes{0xD7, 0x01, 0x00, 0x00, 0x00, 0xAA, 0xBB}));
+    EXPECT_FALSE(table.Answer(Bytes{0xD7, 0x02, 0x00}, state));
     EXPECT_FALSE(table.Answer(Bytes{}, state));
 }
 

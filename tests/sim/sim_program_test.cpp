@@ -135,5 +135,26 @@ TEST(ProgramTest, ABadScenarioFileStopsTheStartWithItsLine) {
     EXPECT_FALSE(std::filesystem::exists(root.Path() / "registry" / "HKLM" / "SYSTEM"));
 }
 
+TEST(ProgramTest, APresetIsTheStartAndAScenarioFileGoesOnTop) {
+    TempMachineRoot root;
+    const auto scenario = root.Path() / "more.scenario";
+    std::ofstream(scenario) << "[usim]\npin = 4321\n";
+    const RunResult start =
+        RunCommand(std::string(ZANTO_MODEMSIM_PROGRAM) + " --root " + Quote(root.Path()) +
+                   " --scenario-preset pin --scenario " + Quote(scenario));
+    ASSERT_EQ(start.exitCode, 0) << start.output;
+    const std::string ctl =
+        std::string(ZANTO_MODEMSIM_CTL_PROGRAM) + " --root " + Quote(root.Path());
+    EXPECT_EQ(RunCommand(ctl + " get usim.pin_enabled").output, "1\n");
+    EXPECT_EQ(RunCommand(ctl + " get usim.pin").output, "4321\n");
+    EXPECT_EQ(RunCommand(ctl + " quit").exitCode, 0);
+    EXPECT_TRUE(WaitUntil([&] { return RootIsClean(root.Path()); }));
+
+    const RunResult unknown = RunCommand(std::string(ZANTO_MODEMSIM_PROGRAM) + " --root " +
+                                         Quote(root.Path()) + " --scenario-preset nosuch 2>&1");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.output.find("unknown preset 'nosuch'"), std::string::npos) << unknown.output;
+}
+
 }  // namespace
 }  // namespace zsim::test

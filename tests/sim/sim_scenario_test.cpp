@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "scenario_fields.h"
 #include "scenario_parser.h"
@@ -107,12 +108,23 @@ TEST(ScenarioParserTest, AFileWithErrorsChangesNothing) {
 
 TEST(ScenarioFieldsTest, EveryFieldReadsBackWhatItWrites) {
     // A scenario changed in every field, written out and read again.
+    // Most fields take "3"; the others get a value of their own form.
+    const std::map<std::string, std::string> samples = {
+        {"status.prv_name", "net"},  {"status.ons_record", "12345F"},
+        {"modem.clock", "fixed"},    {"modem.time", "2008-05-01 12:30:07"},
+        {"modem.radio", "off"},      {"usim.pin_enabled", "1"},
+        {"usim.pin", "4321"},        {"usim.pin_verified", "1"},
+        {"usim.puk", "87654321"},    {"usim.status_words", "iso"},
+        {"usim.type_reported", "0"}, {"usim.plmn_act", "02 00 01 01"},
+        {"usim.smsp", "01 02 91"},   {"usim.smsp_address", "+8210"},
+        {"usim.ust", "FF"},          {"usim.est", "0f 1e"},
+        {"usim.fplmn", "00F110"},    {"sms.ready_polls", "forever"},
+    };
     ScenarioData changed;
     for (const ScenarioField& field : ScenarioFields()) {
         std::string error;
-        const std::string value = field.name == "status.prv_name"     ? "net"
-                                  : field.name == "status.ons_record" ? "12345F"
-                                                                      : "3";
+        const auto sample = samples.find(field.name);
+        const std::string value = sample != samples.end() ? sample->second : "3";
         ASSERT_TRUE(field.parse(changed, value, error)) << field.name << ": " << error;
     }
     std::string text;

@@ -11,6 +11,7 @@
 
 #include "link/frame_codec.h"
 #include "platform/com_names.h"
+#include "scenario_presets.h"
 
 namespace zsim::test {
 
@@ -144,6 +145,59 @@ void SimulatorTest::SetUp() {
 int SimulatorTest::ComNumber(UsbInterface usbInterface) const {
     const std::optional<InterfaceComNumbers> numbers = simulator_.ComNumbers();
     return numbers ? (*numbers)[static_cast<size_t>(usbInterface)] : 0;
+}
+
+void DiagSimulatorTest::SetUp() {
+    SimulatorTest::SetUp();
+    if (HasFatalFailure()) return;
+    port_ = std::make_unique<PortClient>(ComNumber(UsbInterface::Diagnostic));
+    ASSERT_TRUE(port_->IsOpen());
+}
+
+void DiagSimulatorTest::TearDown() {
+    port_.reset();
+    SimulatorTest::TearDown();
+}
+
+void DiagSimulatorTest::UsePreset(const std::string& name) {
+    const std::optional<ScenarioData> preset = ScenarioPreset(name);
+    ASSERT_TRUE(preset) << "no preset " << name;
+    simulator_.State().Replace(*preset);
+}
+
+void DiagSimulatorTest::SetState(const std::string& name, const std::string& value) {
+    std::string error;
+    ASSERT_TRUE(simulator_.State().Set(name, value, error)) << name << ": " << error;
+}
+
+std::string DiagSimulatorTest::GetState(const std::string& name) {
+    return simulator_.State().Get(name).value_or("<unknown setting " + name + ">");
+}
+
+Bytes DiagSimulatorTest::Ask(const Bytes& request) {
+    const std::optional<Bytes> reply = Exchange(*port_, request);
+    if (!reply) ADD_FAILURE() << "no good reply";
+    return reply.value_or(Bytes{});
+}
+
+Bytes ReplyPacket(uint8_t family, uint16_t subCommand, uint16_t status, const Bytes& data) {
+    Bytes packet = {family, static_cast<uint8_t>(subCommand & 0xFF),
+                    static_cast<uint8_t>(subCommand >> 8), static_cast<uint8_t>(status & 0xFF),
+                    static_cast<uint8_t>(status >> 8)};
+    packet.insert(packet.end(), data.begin(), data.end());
+    return packet;
+}
+
+Bytes TextField(const std::string& text, size_t width, uint8_t fill) {
+    Bytes field(text.begin(), text.begin() + std::min(text.size(), width));
+    field.resize(width, fill);
+    return field;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 }  // namespace zsim::test

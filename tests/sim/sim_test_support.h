@@ -40,10 +40,6 @@ class PortClient {
     }
     // Reads until `flags` frame flags have arrived or `limitMs` passed.
     Bytes ReadFrames(int flags = 1, int limitMs = 3000);
-    std::string ReadText(int quietMs = 150) {
-        Bytes bytes = ReadUntilQuiet(quietMs);
-        return std::string(bytes.begin(), bytes.end());
-    }
     // True when the device hangs up (the modem was unplugged) within the limit.
     bool SeesHangUp(int limitMs = 3000);
 
@@ -70,5 +66,29 @@ class SimulatorTest : public ::testing::Test {
     TempMachineRoot root_;
     ModemSimulator simulator_;
 };
+
+// A started simulator with the program's end of its diagnostic port open.
+class DiagSimulatorTest : public SimulatorTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Back to the defaults, or to a named preset, as after a power-on.
+    void UseDefaults() { simulator_.State().Replace(ScenarioData{}); }
+    void UsePreset(const std::string& name);
+    void SetState(const std::string& name, const std::string& value);
+    std::string GetState(const std::string& name);
+    // The reply packet to a request; an empty packet (and a test failure)
+    // when no good reply came.
+    Bytes Ask(const Bytes& request);
+
+    std::unique_ptr<PortClient> port_;
+};
+
+// A reply packet: family, sub-command, status, then the data.
+Bytes ReplyPacket(uint8_t family, uint16_t subCommand, uint16_t status, const Bytes& data = {});
+// The text in a field of `width` bytes, zero-filled.
+Bytes TextField(const std::string& text, size_t width, uint8_t fill = 0);
+Bytes Concat(std::initializer_list<Bytes> parts);
 
 }  // namespace zsim::test
