@@ -1,0 +1,113 @@
+#include "ui/hover_button.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+
+#include "ui/resources.h"
+
+namespace zui {
+
+namespace {
+
+constexpr int kNormalFrame = 0;
+constexpr int kHoverFrame = 1;
+
+}  // namespace
+
+CHoverButton::CHoverButton(QWidget* parent) : QPushButton(parent) {
+    // Moves without a pressed button are what start the hover look.
+    setMouseTracking(true);
+}
+
+void CHoverButton::SetBitmap(const QPixmap& strip) {
+    strip_ = strip;
+    ResizeToFrame();
+}
+
+void CHoverButton::SetBitmapResource(int id) {
+    SetBitmap(LoadBitmap(id));
+}
+
+bool CHoverButton::SetFrameCount(int count) {
+    if (count != 2 && count != 3) return false;
+    frameCount_ = count;
+    ResizeToFrame();
+    return true;
+}
+
+void CHoverButton::SetToolTipText(const QString& text) {
+    setToolTip(text);
+}
+
+void CHoverButton::SetState(unsigned bits) {
+    state_ |= bits;
+    update();
+}
+
+void CHoverButton::ClearState(unsigned bits) {
+    state_ = bits == kAllStates ? 0 : state_ & ~bits;
+    update();
+}
+
+int CHoverButton::CurrentFrame() const {
+    const int lastFrame = frameCount_ - 1;
+    if (isDown()) return lastFrame;
+    if (!isEnabled()) {
+        // Only a three-frame strip has a current-page look.
+        return (state_ & kCurrentPageState) ? std::min(2, lastFrame) : kNormalFrame;
+    }
+    return hovered_ ? kHoverFrame : kNormalFrame;
+}
+
+void CHoverButton::paintEvent(QPaintEvent*) {
+    if (strip_.isNull() || frameSize_.isEmpty()) return;
+    QPainter painter(this);
+    const QRect source(CurrentFrame() * frameSize_.width(), 0, frameSize_.width(),
+                       frameSize_.height());
+    painter.drawPixmap(QPoint(0, 0), strip_, source);
+}
+
+void CHoverButton::enterEvent(QEnterEvent* event) {
+    StartHover();
+    QPushButton::enterEvent(event);
+}
+
+void CHoverButton::mouseMoveEvent(QMouseEvent* event) {
+    StartHover();
+    QPushButton::mouseMoveEvent(event);
+}
+
+void CHoverButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    QToolTip::hideText();
+    update();
+    QPushButton::leaveEvent(event);
+}
+
+void CHoverButton::changeEvent(QEvent* event) {
+    // A disabled button sees no mouse moves: pick the hover look up again
+    // from where the mouse is now.
+    if (event->type() == QEvent::EnabledChange) {
+        hovered_ = isEnabled() && underMouse();
+        update();
+    }
+    QPushButton::changeEvent(event);
+}
+
+void CHoverButton::ResizeToFrame() {
+    frameSize_ = strip_.isNull() ? QSize() : QSize(strip_.width() / frameCount_, strip_.height());
+    if (!frameSize_.isEmpty()) resize(frameSize_);
+    updateGeometry();
+    update();
+}
+
+void CHoverButton::StartHover() {
+    if (hovered_) return;
+    hovered_ = true;
+    update();
+}
+
+}  // namespace zui
