@@ -81,9 +81,12 @@ QFont::Weight QtWeight(int windowsWeight) {
 void ApplyCellHeight(QFont& font, int cellHeight) {
     font.setPixelSize(cellHeight);
     const int measured = QFontMetrics(font).height();
-    if (measured > cellHeight) {
-        font.setPixelSize(std::max(1, (cellHeight * cellHeight + measured / 2) / measured));
-    }
+    if (measured <= cellHeight) return;
+    // Scale once, then step down: metrics of the fallback families round
+    // differently, so one proportional step may still be a pixel too tall.
+    int size = std::max(1, (cellHeight * cellHeight + measured / 2) / measured);
+    font.setPixelSize(size);
+    while (size > 1 && QFontMetrics(font).height() > cellHeight) font.setPixelSize(--size);
 }
 
 }  // namespace
