@@ -30,6 +30,7 @@ void DiagServer::OnFrame(std::span<const uint8_t> frame) {
     }
     ++counters_.requests;
     packet.resize(parsed.payloadLength);
+    counters_.requestLog.Record(packet);
     std::optional<DiagAnswer> answer = table_.Respond(packet, state_);
     if (!answer) {
         SimLog("diag: request %02X/%zu bytes answered by silence", packet[0], packet.size());

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "diag_handler_table.h"
+#include "diag_request_log.h"
 #include "fault_injector.h"
 #include "frame_splitter.h"
 #include "port_worker.h"
@@ -21,6 +22,7 @@ struct DiagCounters {
     std::atomic<uint64_t> requests{0};   // frames with a good FCS
     std::atomic<uint64_t> badFrames{0};  // frames dropped for their FCS or size
     std::atomic<uint64_t> replies{0};    // replies handed to the wire
+    DiagRequestLog requestLog;           // the good frames' commands, in order
 };
 
 class DiagServer {

@@ -79,10 +79,14 @@ bool CommandWorker::UserDmRestart() {
 }
 
 void CommandWorker::ThreadMain() {
+    // Set by the thread itself: thread_ is assigned on the starting thread
+    // only after this thread may already run.
+    workerThreadId_.store(std::this_thread::get_id());
     for (;;) {
         env_.clock.Sleep(kPacingMs);
         if (!Step()) break;
     }
+    workerThreadId_.store(std::thread::id{});
     running_.store(false);
 }
 
@@ -223,7 +227,7 @@ void CommandWorker::StopDmWorker() {
     const uint16_t work = DmWork();
     if (work != DM_STOPPED && work != DM_END_WORK) queue_.Push(DM_END_WORK, QueueEnd::Head);
 
-    const bool onWorker = thread_.joinable() && std::this_thread::get_id() == thread_.get_id();
+    const bool onWorker = workerThreadId_.load() == std::this_thread::get_id();
     if (!onWorker && running_.load()) {
         env_.view.SetCursor(Cursor::Wait);
         while (DmWork() != DM_STOPPED) {
@@ -244,7 +248,7 @@ void CommandWorker::ReleasePortAndPacing() {
     pacingCreated_ = false;
     if (env_.link.IsOpen()) {
         env_.link.Close();
-        env_.view.ShowIndicator(kStatusText, 3);
+        env_.view.ShowIndicator(kStatusTextIndicator, 3);
     }
 }
 

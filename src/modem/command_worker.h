@@ -151,6 +151,7 @@ private:
     WorkQueue queue_;
     WorkerLocal local_;
     std::thread thread_;
+    std::atomic<std::thread::id> workerThreadId_{};  // the running worker's, else none
     std::atomic<bool> running_{false};
     std::atomic<bool> endNow_{false};
     std::mutex releaseMutex_;  // the port is released once when both stops meet

@@ -24,7 +24,8 @@ using Bytes = std::vector<uint8_t>;
 
 // One call the engine made on the view, as text: "StatusText:<text>",
 // "InfoLine:<text>", "Indicator:1080=153", "Notice:<text>/5",
-// "Box:<text>", "StartTimer:105/10", "StopTimer:9999", "Enable:1007=1",
+// "Box:<text>", "ModalNotice:<text>", "Tray:258", "StartTimer:105/10",
+// "StopTimer:9999", "Enable:1007=1",
 // "Show:1214=0", "ClosePanels", "Topmost:1", "Progress:0", "Cursor:1",
 // "Pin:2/3", "SendMain:0x5F9/11", "SendSettings:0x5F7/7", "PostSettings:0x5F7/-1",
 // "PostSms:0x5F5/1".
@@ -44,6 +45,11 @@ public:
     void ShowNotice(const std::string& text, int seconds) override {
         Record("Notice:" + text + "/" + std::to_string(seconds));
     }
+    int ShowModalNotice(const std::string& text, int) override {
+        Record("ModalNotice:" + text);
+        return 1;
+    }
+    void SetTrayIcon(int resource) override { Record("Tray:" + std::to_string(resource)); }
     platform::MessageAnswer MessageBox(const std::string& text, const std::string& title,
                                        platform::MessageIcon icon,
                                        platform::MessageButtons) override {
@@ -54,6 +60,12 @@ public:
     }
     void StartTimer(int id, uint32_t ms) override {
         Record("StartTimer:" + std::to_string(id) + "/" + std::to_string(ms));
+        std::function<void(int, uint32_t)> hook;
+        {
+            std::lock_guard lock(mutex_);
+            hook = startTimerHook_;
+        }
+        if (hook) hook(id, ms);
     }
     void StopTimer(int id) override { Record("StopTimer:" + std::to_string(id)); }
     void EnableButton(int id, modem::Enable e) override {
@@ -70,15 +82,47 @@ public:
     void SetCursor(modem::Cursor c) override {
         Record(std::string("Cursor:") + (c == modem::Cursor::Wait ? "1" : "0"));
     }
+    // Answers for the next PIN dialogs, used in order before the fixed
+    // answer above (a dialog answered "0000", then "1234"). In unblock mode
+    // `first` is the new PIN and `second` the unblock code.
+    struct PinAnswer {
+        modem::PinDialogResult result = modem::PinDialogResult::Entered;
+        std::string first;
+        std::string second;
+    };
+    void QueuePinAnswer(PinAnswer answer) {
+        std::lock_guard lock(mutex_);
+        pinAnswers_.push_back(std::move(answer));
+    }
+    size_t PinAnswersLeft() const {
+        std::lock_guard lock(mutex_);
+        return pinAnswers_.size();
+    }
+    // Runs after each StartTimer, on the engine's thread that started the
+    // timer: a test plays a main-window timer from it. The hook must not
+    // call back into the worker on that thread.
+    void OnStartTimer(std::function<void(int timerId, uint32_t periodMs)> hook) {
+        std::lock_guard lock(mutex_);
+        startTimerHook_ = std::move(hook);
+    }
+
     modem::PinDialogResult RunPinDialog(modem::PinDialogMode mode, int attemptsLeft,
                                         modem::EnteredCodes& codes) override {
         Record("Pin:" + std::to_string(static_cast<int>(mode)) + "/" +
                std::to_string(attemptsLeft));
-        if (pinResult == modem::PinDialogResult::Entered) {
-            codes.first = pinFirst;
-            codes.second = pinSecond;
+        PinAnswer answer{pinResult, pinFirst, pinSecond};
+        {
+            std::lock_guard lock(mutex_);
+            if (!pinAnswers_.empty()) {
+                answer = pinAnswers_.front();
+                pinAnswers_.pop_front();
+            }
         }
-        return pinResult;
+        if (answer.result == modem::PinDialogResult::Entered) {
+            codes.first = answer.first;
+            codes.second = answer.second;
+        }
+        return answer.result;
     }
     int64_t SendToMainWindow(uint32_t message, uint64_t w, int64_t) override {
         Record("SendMain:" + Hex(message) + "/" + std::to_string(w));
@@ -141,6 +185,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
     std::vector<Box> boxes_;
+    std::deque<PinAnswer> pinAnswers_;
+    std::function<void(int, uint32_t)> startTimerHook_;
 };
 
 // A link whose replies the test scripts. Each request is recorded; the
@@ -235,9 +281,15 @@ private:
 
 // A reply packet: family, sub-command (LE), status (LE), then `data`.
 inline Bytes Reply(uint8_t family, uint16_t sub, uint16_t status, Bytes data = {}) {
-    Bytes r = {family, static_cast<uint8_t>(sub & 0xFF), static_cast<uint8_t>(sub >> 8),
-               static_cast<uint8_t>(status & 0xFF), static_cast<uint8_t>(status >> 8)};
-    r.insert(r.end(), data.begin(), data.end());
+    // Built in place: g++ 12 warns falsely on inserting behind a 5-byte
+    // initializer list.
+    Bytes r(5 + data.size());
+    r[0] = family;
+    r[1] = static_cast<uint8_t>(sub & 0xFF);
+    r[2] = static_cast<uint8_t>(sub >> 8);
+    r[3] = static_cast<uint8_t>(status & 0xFF);
+    r[4] = static_cast<uint8_t>(status >> 8);
+    std::copy(data.begin(), data.end(), r.begin() + 5);
     return r;
 }
 

@@ -1,0 +1,243 @@
+// What the command worker costs while the modem is idle: the worker on its
+// own thread polls DM_STATUS against the in-process modem simulator, and
+// over a window of polling the benchmark reports
+//   cpu_ms_per_min          CPU time of the whole process (simulator included)
+//   engine_cpu_ms_per_min   CPU time of the engine's threads only
+//   polls_per_s             status requests the simulator received
+//   wakeups_per_s           context switches of every thread of the process
+//   engine_wakeups_per_s    context switches of the engine's threads
+//   engine_wakeups_per_poll the same per status poll
+// The engine's threads (the worker and the port's monitor) are the ones that
+// appear when the worker starts; the simulator's threads exist before.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "modem/comm_port_link.h"
+#include "modem/command_worker.h"
+#include "modem/main_view.h"
+#include "modem_simulator.h"
+#include "platform/message_box.h"
+#include "scenario_presets.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kMeasureWindow = 10s;
+constexpr auto kStartUpLimit = 30s;
+constexpr uint8_t kFamilyStatus = 0xCF;
+constexpr uint16_t kSubStatus = 0x0001;
+
+// A machine root of its own, in memory where possible.
+class ScratchRoot {
+  public:
+    ScratchRoot() {
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "zanto-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchRoot() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchRoot(const ScratchRoot&) = delete;
+    ScratchRoot& operator=(const ScratchRoot&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Windows that show nothing: the cost measured is the engine's alone.
+class QuietView : public modem::MainView {
+  public:
+    void StatusText(const std::string&) override {}
+    void InfoLine(const std::string&) override {}
+    void ShowIndicator(int, int) override {}
+    void ShowNotice(const std::string&, int) override {}
+    platform::MessageAnswer MessageBox(const std::string&, const std::string&,
+                                       platform::MessageIcon, platform::MessageButtons) override {
+        return platform::MessageAnswer::Ok;
+    }
+    void StartTimer(int, uint32_t) override {}
+    void StopTimer(int) override {}
+    void EnableButton(int, modem::Enable) override {}
+    void ShowControl(int, modem::Visibility) override {}
+    void ClosePanels() override {}
+    void SetTopmost(modem::Topmost) override {}
+    void SetProgress(int) override {}
+    void SetCursor(modem::Cursor) override {}
+    modem::PinDialogResult RunPinDialog(modem::PinDialogMode, int, modem::EnteredCodes&) override {
+        return modem::PinDialogResult::Cancelled;
+    }
+    int64_t SendToMainWindow(uint32_t, uint64_t, int64_t) override { return 0; }
+    int64_t SendToSettingsWindow(uint32_t, uint64_t, int64_t) override { return 0; }
+    void PostToSettingsWindow(uint32_t, uint64_t, int64_t) override {}
+    void PostToMessagingWindow(uint32_t, uint64_t, int64_t) override {}
+    void DispatchOnePendingMessage() override {}
+};
+
+class QuietBoxes : public platform::MessageBoxService {
+  public:
+    platform::MessageAnswer Show(const std::string&, const std::string&, platform::MessageIcon,
+                                 platform::MessageButtons) override {
+        return platform::MessageAnswer::Ok;
+    }
+};
+
+// One thread's counters from /proc.
+struct ThreadSample {
+    uint64_t switches = 0;  // voluntary and involuntary context switches
+    uint64_t cpuNs = 0;     // time on a CPU
+};
+
+uint64_t FieldAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    return at == std::string::npos ? 0
+                                   : std::strtoull(text.c_str() + at + label.size(), nullptr, 10);
+}
+
+std::map<pid_t, ThreadSample> SampleThreads() {
+    std::map<pid_t, ThreadSample> samples;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        const pid_t tid = static_cast<pid_t>(std::atol(entry.path().filename().c_str()));
+        std::ifstream statusFile(entry.path() / "status");
+        const std::string status((std::istreambuf_iterator<char>(statusFile)),
+                                 std::istreambuf_iterator<char>());
+        ThreadSample sample;
+        sample.switches = FieldAfter(status, "\nvoluntary_ctxt_switches:") +
+                          FieldAfter(status, "\nnonvoluntary_ctxt_switches:");
+        // schedstat: nanoseconds on a CPU, first field.
+        std::ifstream schedFile(entry.path() / "schedstat");
+        schedFile >> sample.cpuNs;
+        samples[tid] = sample;
+    }
+    return samples;
+}
+
+// Sums the growth of the threads in `only` (all when empty) that live at
+// both samples.
+ThreadSample Growth(const std::map<pid_t, ThreadSample>& before,
+                    const std::map<pid_t, ThreadSample>& after, const std::set<pid_t>& only) {
+    ThreadSample sum;
+    for (const auto& [tid, end] : after) {
+        if (!only.empty() && !only.count(tid)) continue;
+        auto start = before.find(tid);
+        if (start == before.end()) continue;
+        sum.switches += end.switches - start->second.switches;
+        sum.cpuNs += end.cpuNs - start->second.cpuNs;
+    }
+    return sum;
+}
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+void BM_WorkerIdlePolling(benchmark::State& state) {
+    ScratchRoot root;
+    zsim::ModemSimulator simulator(*zsim::ProductModelFor(zsim::kDefaultProduct),
+                                   zsim::ControlChannel::Disabled);
+    simulator.State().Replace(*zsim::ScenarioPreset("ready"));
+    std::string error;
+    if (root.Path().empty() || !simulator.Start(root.Path(), error)) {
+        state.SkipWithError(("the simulator did not start: " + error).c_str());
+        return;
+    }
+    const std::map<pid_t, ThreadSample> withoutEngine = SampleThreads();
+
+    modem::ModemState modemState;
+    QuietView view;
+    QuietBoxes boxes;
+    modem::CommPortLink link;
+    modem::CommandWorker worker(
+        {modemState, view, link, modem::SystemClock(), boxes, nullptr, modem::Threading::Threaded});
+    if (!worker.UserDmRestart()) {
+        state.SkipWithError("the worker did not start");
+        return;
+    }
+    const auto& log = simulator.Counters().requestLog;
+    // Polling: the start-up has read the clock and a few polls followed.
+    const bool polling = WaitFor(
+        [&] {
+            return log.CountOf(kFamilyStatus, 0x0014) > 0 &&
+                   log.CountOf(kFamilyStatus, kSubStatus) > 3 &&
+                   modemState.dmWork.load() == modem::DM_STATUS;
+        },
+        kStartUpLimit);
+    if (!polling) {
+        worker.StopDmWorker();
+        state.SkipWithError("the worker did not reach the status poll");
+        return;
+    }
+
+    std::set<pid_t> engineThreads;
+    for (const auto& [tid, sample] : SampleThreads())
+        if (!withoutEngine.count(tid)) engineThreads.insert(tid);
+
+    double seconds = 0;
+    ThreadSample all, engine;
+    double processCpu = 0;
+    uint64_t polls = 0;
+    for (auto _ : state) {
+        const auto threadsBefore = SampleThreads();
+        const double cpuBefore = ProcessCpuSeconds();
+        const uint64_t pollsBefore = log.CountOf(kFamilyStatus, kSubStatus);
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kMeasureWindow);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        polls = log.CountOf(kFamilyStatus, kSubStatus) - pollsBefore;
+        processCpu = ProcessCpuSeconds() - cpuBefore;
+        const auto threadsAfter = SampleThreads();
+        all = Growth(threadsBefore, threadsAfter, {});
+        engine = Growth(threadsBefore, threadsAfter, engineThreads);
+        state.SetIterationTime(seconds);
+    }
+    worker.StopDmWorker();
+    worker.JoinWorker();
+    simulator.Stop();
+
+    const double perMinute = 60.0 / seconds;
+    state.counters["cpu_ms_per_min"] = processCpu * 1e3 * perMinute;
+    state.counters["engine_cpu_ms_per_min"] = static_cast<double>(engine.cpuNs) * 1e-6 * perMinute;
+    state.counters["polls_per_s"] = static_cast<double>(polls) / seconds;
+    state.counters["wakeups_per_s"] = static_cast<double>(all.switches) / seconds;
+    state.counters["engine_wakeups_per_s"] = static_cast<double>(engine.switches) / seconds;
+    state.counters["engine_wakeups_per_poll"] =
+        polls ? static_cast<double>(engine.switches) / static_cast<double>(polls) : 0.0;
+    state.counters["engine_threads"] = static_cast<double>(engineThreads.size());
+}
+
+// One long window: the figures are rates, not the time of an operation.
+BENCHMARK(BM_WorkerIdlePolling)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
