@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "modem/command_packet.h"
 #include "modem/le_bytes.h"
 #include "modem/modem_state.h"
 
@@ -28,18 +29,8 @@ enum SubCommand : uint16_t {
 
 #pragma pack(push, 1)
 
-struct RequestHeader {
-    uint8_t family;
-    uint8_t subCommand[2];
-};
-
-struct ReplyHeader {
-    uint8_t family;
-    uint8_t subCommand[2];  // echoed by the modem, not examined
-    uint8_t status[2];      // 0: accepted
-
-    uint16_t Status() const { return LoadLe16(status); }
-};
+using modem::ReplyHeader;
+using modem::RequestHeader;
 
 // Reply to kStatus: the periodic status poll.
 struct StatusReply {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "modem/command_packet.h"
 #include "modem/le_bytes.h"
 
 namespace modem::d0 {
@@ -31,16 +32,8 @@ inline constexpr size_t kCentreAddressSize = 36;
 inline constexpr size_t kTypeOfAddressSize = 3;
 
 #pragma pack(push, 1)
-struct RequestHeader {
-    uint8_t family;
-    uint8_t subCommand[2];
-};
-
-struct ReplyHeader {
-    uint8_t family;
-    uint8_t subCommand[2];  // echoed, not examined
-    uint8_t status[2];      // 0 accepted
-};
+using modem::ReplyHeader;
+using modem::RequestHeader;
 
 // The whole store-information request is its header.
 struct StoreInfoRequest {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "modem/command_packet.h"
 #include "modem/le_bytes.h"
 #include "modem/modem_state.h"
 
@@ -39,16 +40,8 @@ enum SubCommand : uint16_t {
 
 #pragma pack(push, 1)
 
-struct RequestHeader {
-    uint8_t family;
-    uint8_t subCommand[2];
-};
-
-struct ReplyHeader {
-    uint8_t family;
-    uint8_t subCommand[2];  // echoed, not examined
-    uint8_t status[2];      // 0: accepted
-};
+using modem::ReplyHeader;
+using modem::RequestHeader;
 
 // Sub-command 0x0000.
 struct CardStateReply {
