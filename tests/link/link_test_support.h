@@ -10,6 +10,7 @@
 
 #include "link/comm_port.h"
 #include "log/debug_log.h"
+#include "support/log_capture.h"
 
 namespace linktest {
 
@@ -31,40 +32,6 @@ inline void PrepareDiagPort(zlink::CCommPort& port, int comNumber, uint8_t event
     port.ConfigureLine(eventCharacter, 115200, 8, 0, 0);
 }
 
-// Turns the log on for every level and keeps the lines while it lives.
-class LogCapture : public zlog::LineSink {
-  public:
-    LogCapture() {
-        zlog::InstallSink(this);
-        zlog::SetLevelMask(0xFFFFFFFFu);
-        zlog::ResumeWriting();
-        zlog::State().screenVisible.store(true);
-    }
-    ~LogCapture() override {
-        zlog::State().screenVisible.store(false);
-        zlog::SuspendWriting();
-        zlog::SetLevelMask(0);
-        zlog::UninstallSink(this);
-    }
-    void AddLine(std::string line) override {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(std::move(line));
-    }
-    std::vector<std::string> Lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    // Index of the first line containing `text`, or -1.
-    int Find(const std::string& text) const {
-        std::lock_guard lock(mutex_);
-        for (size_t i = 0; i < lines_.size(); ++i)
-            if (lines_[i].find(text) != std::string::npos) return static_cast<int>(i);
-        return -1;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using testsupport::LogCapture;
 
 }  // namespace linktest

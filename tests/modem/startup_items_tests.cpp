@@ -12,6 +12,7 @@
 #include "modem/work_items.h"
 #include "modem_fakes.h"
 #include "settings/settings_file.h"
+#include "support/log_capture.h"
 #include "support/temp_machine_root.h"
 
 namespace {
@@ -27,36 +28,7 @@ const Bytes kPowerPrefix = {0xCF, 0x11, 0x00};
 const Bytes kStoreInfoPrefix = {0xD0, 0x08, 0x00};
 const Bytes kSetCentrePrefix = {0xD0, 0x09, 0x00};
 
-// Turns the log on for every level and keeps the lines while it lives.
-class LogCapture : public zlog::LineSink {
-  public:
-    LogCapture() {
-        zlog::InstallSink(this);
-        zlog::SetLevelMask(0xFFFFFFFFu);
-        zlog::ResumeWriting();
-        zlog::State().screenVisible.store(true);
-    }
-    ~LogCapture() override {
-        zlog::State().screenVisible.store(false);
-        zlog::SuspendWriting();
-        zlog::SetLevelMask(0);
-        zlog::UninstallSink(this);
-    }
-    void AddLine(std::string line) override {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(std::move(line));
-    }
-    bool Has(const std::string& text) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& line : lines_)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using testsupport::LogCapture;
 
 class StartupItemsTest : public ::testing::Test {
   protected:

@@ -15,6 +15,7 @@
 #include "modem/work_items.h"
 #include "modem_fakes.h"
 #include "settings/settings_file.h"
+#include "support/log_capture.h"
 #include "support/temp_machine_root.h"
 
 namespace {
@@ -122,52 +123,7 @@ Bytes TimePacket(std::vector<uint16_t> values, uint16_t status = 0) {
     return Reply(kCf, 0x0014, status, data);
 }
 
-// Captures the log's lines with everything let through; puts the log's state
-// back afterwards.
-class CapturedLog : public zlog::LineSink {
-  public:
-    CapturedLog() {
-        zlog::LogState& s = zlog::State();
-        visible_ = s.screenVisible.load();
-        suspended_ = s.writingSuspended.load();
-        mask_ = s.levelMask.load();
-        previousSink_ = s.sink.load();
-        s.screenVisible.store(true);
-        s.writingSuspended.store(0);
-        s.levelMask.store(0xFFFFFFFFu);
-        zlog::InstallSink(this);
-    }
-    ~CapturedLog() override {
-        zlog::UninstallSink(this);
-        if (previousSink_ != nullptr) zlog::InstallSink(previousSink_);
-        zlog::LogState& s = zlog::State();
-        s.screenVisible.store(visible_);
-        s.writingSuspended.store(suspended_);
-        s.levelMask.store(mask_);
-    }
-    void AddLine(std::string line) override {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(std::move(line));
-    }
-    // The full line whose message is `message` at `level`, or "".
-    std::string Find(uint32_t level, const std::string& message) const {
-        std::lock_guard lock(mutex_);
-        const std::string label = zlog::LevelLabel(level);
-        for (const std::string& line : lines_)
-            if (line.find(label) != std::string::npos && line.size() >= message.size() &&
-                line.compare(line.size() - message.size(), message.size(), message) == 0)
-                return line;
-        return "";
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    bool visible_;
-    int32_t suspended_;
-    uint32_t mask_;
-    zlog::LineSink* previousSink_;
-};
+using CapturedLog = testsupport::LogCapture;
 
 // --- Wire layouts --------------------------------------------------------
 
