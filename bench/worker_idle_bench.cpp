@@ -71,6 +71,8 @@ class QuietView : public modem::MainView {
     void InfoLine(const std::string&) override {}
     void ShowIndicator(int, int) override {}
     void ShowNotice(const std::string&, int) override {}
+    int ShowModalNotice(const std::string&, int) override { return 1; }
+    void SetTrayIcon(int) override {}
     platform::MessageAnswer MessageBox(const std::string&, const std::string&,
                                        platform::MessageIcon, platform::MessageButtons) override {
         return platform::MessageAnswer::Ok;

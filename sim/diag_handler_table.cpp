@@ -1,5 +1,7 @@
 #include "diag_handler_table.h"
 
+#include <algorithm>
+
 #include "cf_family_handlers.h"
 #include "d0_family_handlers.h"
 #include "d2_family_handlers.h"
@@ -8,10 +10,15 @@
 namespace zsim {
 
 std::vector<uint8_t> BuildReplyPacket(uint8_t family, uint16_t subCommand, const DiagReply& reply) {
-    std::vector<uint8_t> packet = {
-        family, static_cast<uint8_t>(subCommand & 0xFF), static_cast<uint8_t>(subCommand >> 8),
-        static_cast<uint8_t>(reply.status & 0xFF), static_cast<uint8_t>(reply.status >> 8)};
-    packet.insert(packet.end(), reply.data.begin(), reply.data.end());
+    // Sized first and filled in place: g++ 12 warns falsely on inserting
+    // behind a five-byte initializer list.
+    std::vector<uint8_t> packet(5 + reply.data.size());
+    packet[0] = family;
+    packet[1] = static_cast<uint8_t>(subCommand & 0xFF);
+    packet[2] = static_cast<uint8_t>(subCommand >> 8);
+    packet[3] = static_cast<uint8_t>(reply.status & 0xFF);
+    packet[4] = static_cast<uint8_t>(reply.status >> 8);
+    std::copy(reply.data.begin(), reply.data.end(), packet.begin() + 5);
     return packet;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <variant>
 
 #include "platform/com_names.h"
 #include "platform/registry.h"
@@ -37,10 +36,17 @@ constexpr std::array<InterfaceInfo, kInterfaceCount> kInterfaces = {{
     {"MI_02", "HSDPA Diagnostic Port", "Ports", kPortsClassGuid},
 }};
 
-using ValueData = std::variant<std::string, uint32_t>;
+// A registry value to write: a string or a DWORD.
 struct NamedValue {
+    NamedValue(std::string valueName, std::string text)
+        : name(std::move(valueName)), text(std::move(text)) {}
+    NamedValue(std::string valueName, uint32_t number)
+        : name(std::move(valueName)), dword(number), isDword(true) {}
+
     std::string name;
-    ValueData data;
+    std::string text;
+    uint32_t dword = 0;
+    bool isDword = false;
 };
 
 std::string Describe(const char* what, const std::string& path, long result) {
@@ -56,9 +62,8 @@ bool WriteValues(const std::string& path, const std::vector<NamedValue>& values,
         return false;
     }
     for (const NamedValue& value : values) {
-        result = std::holds_alternative<uint32_t>(value.data)
-                     ? reg::SetDword(key, value.name, std::get<uint32_t>(value.data))
-                     : reg::SetString(key, value.name, std::get<std::string>(value.data));
+        result = value.isDword ? reg::SetDword(key, value.name, value.dword)
+                               : reg::SetString(key, value.name, value.text);
         if (result != reg::kSuccess) {
             error = Describe(("setting \"" + value.name + "\" of").c_str(), path, result);
             return false;

@@ -1,38 +1,193 @@
-// The main window (dialog 102). For now the frame that start-up and exit run
-// through: it gets its title at the end of its initialisation, which opens
-// the endpoint a second program start talks to, and ends the program when
-// it is closed.
+// The main window of Zanto (dialog 102): a skinned, frameless 340 x 248
+// window that shows the modem's state (indicators, status text, clock line),
+// carries the connect and settings buttons, owns the per-modem state and the
+// command worker, and runs the program's shutdown.
+//
+// Everything here runs on the GUI thread. The engine reaches the window
+// through QtMainView, which hands the calls of its threads over.
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
 
+#include "app/main_window_controls.h"
+#include "app/main_window_ids.h"
+#include "app/main_window_view.h"
+#include "app/pin_entry_dialog.h"
+#include "app/qt_main_view.h"
+#include "app/system_tray.h"
+#include "modem/comm_port_link.h"
+#include "modem/command_worker.h"
+#include "modem/modem_state.h"
 #include "platform/window_endpoint.h"
+
+class QTimer;
 
 namespace app {
 
 class CCorbelApp;
+class CUserModaless;
 
 class CCorbelDlg : public QDialog {
     Q_OBJECT
-public:
-    explicit CCorbelDlg(CCorbelApp& app, QWidget* parent = nullptr);
+  public:
+    // `trayHost` lets tests keep a tray icon where the desktop has none.
+    explicit CCorbelDlg(CCorbelApp& app, QWidget* parent = nullptr,
+                        CSystemTray::TrayHost trayHost = CSystemTray::TrayHost::Detect);
+    // Stops the worker, removes the tray icon, drops the USIM rows of the
+    // database and closes the log.
     ~CCorbelDlg() override;
 
-    // Message 0x5FC: bring the window to the front, restored.
+    // Initialises the window (once), shows it and returns when it has ended.
+    // Unlike QDialog::exec, hiding the window (minimised to the tray) does
+    // not end it.
+    int RunModal();
+    // The window's initialisation, InitFunction; runs once, also when the
+    // window is first shown.
+    void InitDialog();
+
+    // --- Display operations (the engine's view lands here) --------------
+    void ShowIndicator(int control, int code);
+    void SetStatusText(const QString& text);
+    void SetInfoLineText(const QString& text);
+    void ShowNotice(const QString& text, int seconds);
+    // A notice window of its own, run modally with `buttons`; its result.
+    int RunModalNotice(const QString& text, int buttons);
+    void SetTrayIcon(int resource);
+    void StartTimer(int timerId, uint32_t periodMs);
+    void StopTimer(int timerId);
+    bool TimerActive(int timerId) const;
+    void EnableButton(int controlId, bool enable);
+    void ShowControl(int controlId, bool show);
+    void SetTopmost(bool topmost);
+    void SetProgress(int percent);
+    void SetWaitCursor(bool wait);
+    modem::PinDialogResult RunPinDialog(modem::PinDialogMode mode, int attemptsLeft,
+                                        modem::EnteredCodes& codes);
+    // Until the skinned PIN dialog arrives the window runs PinEntryDialog.
+    void SetPinDialogRunner(PinDialogRunner runner) { pinDialog_ = std::move(runner); }
+    // A message sent to this window (0x5F9, 0x5FC, 0x5FD); its result.
+    int64_t OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam);
+
+    // --- Operations of the window ---------------------------------------
+    bool UserActiveView(int panel, int mode);
+    void InitMember();
+    // Refused while the messaging panel loads or the phone book is cleared;
+    // otherwise stops the threads and ends the window.
+    void ExitSequence();
+    // Message 0x5FC: a second program start brings the window forward.
     void OnDlgShow();
-    // Number of times OnDlgShow ran (the second-start test reads it).
+    void MinimiseToTray();
+    void RestoreFromTray();
+    void OnTimer(int timerId);
+    void OnConfigbtn();
+    // Stops the worker and waits for its thread, handling events meanwhile
+    // so that a worker waiting for the GUI thread is answered.
+    void StopWorker();
+
+    // --- State ----------------------------------------------------------
     int ShowRequests() const { return showRequests_; }
+    bool IsMinimisedToTray() const { return minimised_; }
+    int SignalLevel() const { return signalLevel_; }
+    Panel PanelView() const { return panelView_; }
+    RasState DialUpState() const { return rasState_; }
+    void SetMessageWindowBusy(bool busy) { messageWindowBusy_ = busy; }
+    bool MessageWindowBusy() const { return messageWindowBusy_; }
+    QString InfoLineText() const;
+    QString StatusTextShown() const;
+    modem::ModemState& State() { return state_; }
+    modem::CommandWorker& Worker() { return *worker_; }
+    QtMainView& EngineView() { return view_; }
+    CSystemTray* Tray() const { return tray_; }
+    CUserModaless* Notice() const { return notice_; }
+    const MainWindowControls& Controls() const { return controls_; }
 
-protected:
+  public slots:
+    void done(int result) override;
+
+  protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void InitFunction();
+    void SetInitialIndicators();
+    void DisableStartButtons();
+    void ReadSettings();
+    void StartWorker();
+    void SetTitleAndOpenEndpoint();
+    void ResetClockBase();
+    void DropUsimRows(const char* messageLog, const char* contactLog);
+    std::string DatabasePath() const;
+    void CreateTray(CSystemTray::TrayHost host);
+    void ConnectButtons();
+    void UpdateTrayIcon();
+    void QueueEngineeringReads();
+    bool Closing() const { return exiting_ || destroying_; }
+
+    // Timer handlers.
+    void OnReconnectTimer();
+    void OnClockTimer();
+
+    // Button handlers of the hidden panels.
+    void OnDialPadButton();
+    void OnMessagingButton();
+    void OnPhoneBookButton();
+    int64_t OnMainRequest(uint64_t code, int64_t lParam);
 
     CCorbelApp& app_;
+    // Declared in this order so that the worker goes first and the view it
+    // calls, the link and the state outlive it.
+    modem::ModemState state_;
+    modem::CommPortLink link_;
+    MainWindowView windowView_;
+    QtMainView view_;
+    std::unique_ptr<modem::CommandWorker> worker_;
+
+    MainWindowControls controls_;
+    CSystemTray* tray_ = nullptr;
+    CUserModaless* notice_ = nullptr;
+    std::map<int, QTimer*> timers_;
+    QPixmap logo_;
     platform::WindowEndpoint endpoint_;
+    PinDialogRunner pinDialog_;
+
     bool initialised_ = false;
+    bool exiting_ = false;
+    bool destroying_ = false;
+    bool finished_ = false;
+    bool minimised_ = false;
+    bool messageWindowBusy_ = false;
+    bool phoneBookClearing_ = false;
+    bool buttonBusy_ = false;  // a panel or settings button press is running
     int showRequests_ = 0;
+    int waitCursorDepth_ = 0;
+    int signalLevel_ = 0;
+    RasState rasState_ = RasState::Idle;
+    Panel panelView_ = Panel::None;
+
+    // Dial-up account and link settings, read at start-up.
+    QString userName_;
+    QString password_;
+    QString phoneNumber_;
+    QString dialUpEntryName_;
+    bool manualNetworkSelection_ = false;
+    int comPort_ = 1;
+    int baudRate_ = 115200;
+
+    bool dragging_ = false;
+    QPoint dragOffset_;
 };
 
 }  // namespace app

@@ -31,7 +31,7 @@ void QtAppShell::DestroyDebugScreen() {
 
 void QtAppShell::RunMainWindow(CCorbelApp& app) {
     CCorbelDlg dialog(app);
-    dialog.exec();
+    dialog.RunModal();
 }
 
 }  // namespace app

@@ -131,6 +131,13 @@ class CCommPort {
     // Length of the packet the last TR_OK copied (0 after other results).
     size_t ReplyLength() const { return replyLength_; }
 
+    // Unframed use of the port (text lines on the AT interface), outside
+    // notify mode: ForgetEventCharacter before writing, WaitForEventCharacter
+    // for the answer's event character (true when it came within the
+    // time-out), ReadData to take what arrived, SignalReplyDone when done.
+    void ForgetEventCharacter() { replyEvent_.Reset(); }
+    bool WaitForEventCharacter(uint32_t timeoutMs) { return replyEvent_.Wait(timeoutMs); }
+
   private:
     void Purge();
     void ReleaseDevice();

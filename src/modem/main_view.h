@@ -28,6 +28,8 @@ enum ControlId : int {
     kIndicatorFixed = 1177,
     kIndicatorRoaming = 1186,
     kProgressBar = 1214,
+    // The number ShowIndicator knows the status text by.
+    kStatusTextIndicator = 1,
 };
 
 // Main-window timers the engine starts and stops.
@@ -70,6 +72,11 @@ public:
     virtual void ShowIndicator(int controlId, int code) = 0;
     // A timed notice above the main window; seconds -1 stays until closed.
     virtual void ShowNotice(const std::string& text, int seconds) = 0;
+    // The notice window run modally, no time-out; `buttons` as the notice
+    // window takes them (bit 0: "확인"). Returns its result (1 "확인").
+    virtual int ShowModalNotice(const std::string& text, int buttons) = 0;
+    // The tray icon's picture, an icon resource (252 to 259).
+    virtual void SetTrayIcon(int resource) = 0;
     // A modal box owned by the main window; the caller waits for the answer.
     virtual platform::MessageAnswer MessageBox(const std::string& text, const std::string& title,
                                                platform::MessageIcon icon,

@@ -104,6 +104,18 @@ struct ModemState {
     // leaves StatusText alone while it is set).
     std::atomic<bool> engineeringViewShown{false};
 
+    // Owners of the status text besides the status display: bit 0 the
+    // engineering view, bit 1 the dial-up thread while it connects or
+    // closes. While any bit is set ShowIndicator leaves the text alone.
+    std::atomic<uint8_t> textOwnership{0};
+    // The dial-up thread's state: 4 idle, 1 dialling, 2 connected.
+    std::atomic<int> rasState{4};
+    // False from the start of a network search until one completes: the
+    // network mode then shows no network and the signal 0.
+    std::atomic<bool> networkListValid{true};
+    // "plmnmaual": the user chose the network by hand.
+    std::atomic<bool> manualNetworkSelection{false};
+
     SecretCodes codes;
 
     ModemRecords Records() const {

@@ -1,13 +1,11 @@
 #include "modem/network_name.h"
 
+#include "modem/operator_table.h"
+
 namespace modem {
 
-// NOT YET IMPLEMENTED: the operator name table comes together with the status
-// display; until then no network has a known name and the provider name stays
-// empty when the modem sends none.
 std::string LookupNetworkName(const uint8_t onsRecord[6]) {
-    (void)onsRecord;
-    return "";
+    return LookupOperatorName(onsRecord, onsRecord + 3);
 }
 
 }  // namespace modem

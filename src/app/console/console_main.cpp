@@ -9,8 +9,11 @@
 #include <thread>
 
 #include "app/console/console_view.h"
+#include "app/status/indicator_view.h"
+#include "app/status/modem_status_display.h"
 #include "modem/comm_port_link.h"
 #include "modem/command_worker.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -44,8 +47,24 @@ int main(int argc, char** argv) {
     log.screenVisible.store(true);
 
     modem::ModemState state;
+    state.manualNetworkSelection.store(settings::Read(settings::kManualNetworkSelection) == "1");
     modem::CommPortLink link;
-    modem::CommandWorker worker({state, view, link, modem::SystemClock(), view});
+    // The worker draws through the indicator state (stored codes, status
+    // texts, the tray icon) and hands every status reply to the status rules.
+    app::IndicatorView indicators(view, state);
+    app::ModemStatusDisplay statusDisplay;
+    modem::CommandWorker worker(
+        {state, indicators, link, modem::SystemClock(), view, &statusDisplay});
+    // The main window's InitMember: at start, before every restart.
+    auto initMember = [&state, &indicators] {
+        state.engineeringViewShown.store(false);
+        state.textOwnership.store(0);
+        state.usimNetworkClass.store(0);
+        state.usimPresent.store(true);
+        indicators.Reset();
+    };
+    initMember();
+    worker.SetInitMember(initMember);
     int restarts = 0;
     if (!worker.UserDmRestart()) {
         std::fprintf(stdout, "no modem: the diagnostic port could not be opened\n");
@@ -53,13 +72,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
+    auto nextCallTick = start;
     while (!stopRequested && !view.ExitRequested()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (seconds >= 0 && std::chrono::steady_clock::now() - start >= std::chrono::seconds(seconds))
-            break;
+        const auto now = std::chrono::steady_clock::now();
+        if (seconds >= 0 && now - start >= std::chrono::seconds(seconds)) break;
+        // The main window's timer 104: the call-duration line once a second.
+        if (!view.CallTimerRunning()) {
+            nextCallTick = now + std::chrono::seconds(1);
+        } else if (now >= nextCallTick) {
+            nextCallTick += std::chrono::seconds(1);
+            indicators.InfoLine(statusDisplay.CallDuration().Tick());
+        }
         // The main window's timer 105: restart after a failure, twice at most.
         if (view.RestartRequested() && !worker.WorkerRunning()) {
-            if (restarts++ < 2) worker.UserDmRestart();
+            if (restarts++ < 2) {
+                initMember();
+                worker.UserDmRestart();
+            }
         }
     }
     worker.StopDmWorker();

@@ -40,6 +40,13 @@ void ConsoleView::ShowNotice(const std::string& text, int seconds) {
     Line("notice", text + " (" + std::to_string(seconds) + " s)");
 }
 
+int ConsoleView::ShowModalNotice(const std::string& text, int) {
+    Line("notice", text + " (until confirmed: confirmed)");
+    return 1;
+}
+
+void ConsoleView::SetTrayIcon(int resource) { Line("tray", "icon " + std::to_string(resource)); }
+
 platform::MessageAnswer ConsoleView::MessageBox(const std::string& text, const std::string& title,
                                                 platform::MessageIcon, platform::MessageButtons) {
     Line("box", title + ": " + text);
@@ -51,9 +58,19 @@ void ConsoleView::StartTimer(int timerId, uint32_t periodMs) {
     std::lock_guard lock(mutex_);
     if (timerId == modem::kTimerExitNow) exitRequested_ = true;
     if (timerId == modem::kTimerReconnect) restartRequested_ = true;
+    if (timerId == modem::kTimerCallDuration) callTimerRunning_ = true;
 }
 
-void ConsoleView::StopTimer(int timerId) { Line("timer", "stop " + std::to_string(timerId)); }
+void ConsoleView::StopTimer(int timerId) {
+    Line("timer", "stop " + std::to_string(timerId));
+    std::lock_guard lock(mutex_);
+    if (timerId == modem::kTimerCallDuration) callTimerRunning_ = false;
+}
+
+bool ConsoleView::CallTimerRunning() {
+    std::lock_guard lock(mutex_);
+    return callTimerRunning_;
+}
 
 bool ConsoleView::RestartRequested() {
     std::lock_guard lock(mutex_);

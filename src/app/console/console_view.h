@@ -21,6 +21,8 @@ public:
     void InfoLine(const std::string& text) override;
     void ShowIndicator(int controlId, int code) override;
     void ShowNotice(const std::string& text, int seconds) override;
+    int ShowModalNotice(const std::string& text, int buttons) override;
+    void SetTrayIcon(int resource) override;
     platform::MessageAnswer MessageBox(const std::string& text, const std::string& title,
                                        platform::MessageIcon icon,
                                        platform::MessageButtons buttons) override;
@@ -49,6 +51,8 @@ public:
     // after a failure) and 113 (end the program).
     bool ExitRequested() const { return exitRequested_; }
     bool RestartRequested();
+    // Timer 104 (the call-duration line) runs: the console ticks it.
+    bool CallTimerRunning();
 
 private:
     void Line(const char* kind, const std::string& text);
@@ -58,6 +62,7 @@ private:
     std::mutex mutex_;
     bool exitRequested_ = false;
     bool restartRequested_ = false;
+    bool callTimerRunning_ = false;
 };
 
 // Prints log lines that pass the mask to a stream.
