@@ -137,11 +137,12 @@ IndicatorDisplay IndicatorFor(int control, int code) {
             return Charge(code);
         case ctl::kNetworkMode:
             return NetworkMode(code);
-        case ctl::kStatusText:
         case ctl::kStatusTextIndicator:
             return StatusText(code);
         default:
-            return {};  // 1078, 1082, 1088, 1090, 1177 have no display of their own
+            // 1078, 1082, 1088, 1090 and 1177 have no display of their own;
+            // the status text is known by 1 only, not by its label's 1012.
+            return {};
     }
 }
 

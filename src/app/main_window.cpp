@@ -39,15 +39,17 @@ constexpr int kStopPollMs = 5;
 
 constexpr QRect kLogoArea{16, 10, 143, 28};
 
-// Tray icons: 252 + signal level while connected, 258 otherwise.
-constexpr int kTrayIconFirst = 252;
+// The tray's pictures run from kTrayIconFirst (no bars, connected) to 259.
 constexpr int kTrayIconLast = 259;
-constexpr int kTrayIconNotConnected = 258;
 
 }  // namespace
 
 CCorbelDlg::CCorbelDlg(CCorbelApp& app, QWidget* parent, CSystemTray::TrayHost trayHost)
-    : QDialog(parent), app_(app), windowView_(*this), view_(windowView_) {
+    : QDialog(parent),
+      app_(app),
+      windowView_(*this),
+      view_(windowView_),
+      indicators_(view_, state_) {
     setObjectName(QString::number(kMainDialogId));
     // The main window of the program: a top-level window with a taskbar
     // entry, its frame drawn by the skin.
@@ -57,15 +59,22 @@ CCorbelDlg::CCorbelDlg(CCorbelApp& app, QWidget* parent, CSystemTray::TrayHost t
     setFixedSize(kMainWidth, kMainHeight);
     controls_ = CreateMainWindowControls(*this);
     ConnectButtons();
-    pinDialog_ = RunPinEntryDialog;
+    pinDialog_ = [this](QWidget* parent, modem::PinDialogMode mode, int attemptsLeft,
+                        modem::EnteredCodes& codes) {
+        return RunPinCodeDialog(parent, mode, attemptsLeft, codes, &modalBox_);
+    };
 
     const std::string folder = settings::Read(settings::kProgramFolder);
     if (!folder.empty()) logo_ = zui::LoadProgramLogo(QString::fromStdString(folder));
 
     state_.driverServiceIndex.store(app_.DriverServiceIndex());
-    worker_ = std::make_unique<modem::CommandWorker>(modem::WorkerEnvironment{
-        state_, view_, link_, modem::SystemClock(), view_, nullptr, modem::Threading::Threaded});
+    // The worker draws through the indicator state and hands every status
+    // reply to the status rules.
+    worker_ = std::make_unique<modem::CommandWorker>(
+        modem::WorkerEnvironment{state_, indicators_, link_, modem::SystemClock(), view_,
+                                 &statusDisplay_, modem::Threading::Threaded});
     worker_->SetInitMember([this] { InitMember(); });
+    worker_->SetIndicatorReset([this] { indicators_.Reset(); });
     CreateTray(trayHost);
 }
 
@@ -147,7 +156,7 @@ void CCorbelDlg::InitFunction() {
     // threads. Until then no connection exists: only the connect button
     // shows and the dial-up state stays idle.
     controls_.Button(ctl::kDisconnect)->hide();
-    rasState_ = RasState::Idle;
+    state_.rasState.store(static_cast<int>(RasState::Idle));
 
     // Empty lines, no worker command yet, no USIM picture.
     worker_->SetInfoLine("");
@@ -162,7 +171,11 @@ void CCorbelDlg::InitFunction() {
 
 void CCorbelDlg::InitMember() {
     state_.engineeringViewShown.store(false);
+    // Stored codes 255, status-text code 0, signal level 0 (no network state
+    // left over).
+    indicators_.Reset();
     state_.showNetworkName.store(false);
+    state_.textOwnership.store(0);
     state_.usimNetworkClass.store(0);
     state_.usimPresent.store(true);
     DebugLog(LEVEL_DM, "InitMember ");
@@ -172,7 +185,7 @@ void CCorbelDlg::ReadSettings() {
     userName_ = QString::fromStdString(settings::Read(settings::kUserName));
     password_ = QString::fromStdString(settings::Read(settings::kPassword));
     phoneNumber_ = QString::fromStdString(settings::Read(settings::kPhoneNumberAtStartup));
-    manualNetworkSelection_ = settings::Read(settings::kManualNetworkSelection) == "1";
+    state_.manualNetworkSelection.store(settings::Read(settings::kManualNetworkSelection) == "1");
     state_.showNetworkName.store(settings::Read(settings::kShowNetworkName) != 0);
     comPort_ = std::atoi(settings::Read(settings::kComPort).c_str());
     baudRate_ = std::atoi(settings::Read(settings::kBaudRate).c_str());
@@ -181,18 +194,21 @@ void CCorbelDlg::ReadSettings() {
 }
 
 void CCorbelDlg::SetInitialIndicators() {
-    ShowIndicator(ctl::kBattery, 0);
-    ShowIndicator(ctl::kSignal, kSignalNoNetwork);
+    // Through the indicator state, so that its stored codes and the tray
+    // icon match what shows.
+    modem::MainView& view = indicators_;
+    view.ShowIndicator(ctl::kBattery, 0);
+    view.ShowIndicator(ctl::kSignal, kSignalNoNetwork);
     state_.lastSrvStatus.store(255);
-    ShowIndicator(ctl::kMessage, 0);
-    ShowIndicator(ctl::kConnectionIcon, 2);
-    ShowIndicator(ctl::kNetworkIcon, 1);
-    controls_.Picture(ctl::kConnectionIcon)->hide();
-    controls_.Picture(ctl::kNetworkIcon)->hide();
-    ShowIndicator(ctl::kCharge, 0);
+    view.ShowIndicator(ctl::kMessage, 0);
+    view.ShowIndicator(ctl::kConnectionIcon, 2);
+    view.ShowIndicator(ctl::kNetworkIcon, 1);
+    view.ShowControl(ctl::kConnectionIcon, modem::Visibility::Hidden);
+    view.ShowControl(ctl::kNetworkIcon, modem::Visibility::Hidden);
+    view.ShowIndicator(ctl::kCharge, 0);
     SetPictureBitmap(*controls_.Picture(ctl::kUsim), 229);
-    ShowIndicator(ctl::kCall, 129);
-    ShowIndicator(ctl::kNetworkMode, 4);
+    view.ShowIndicator(ctl::kCall, 129);
+    view.ShowIndicator(ctl::kNetworkMode, 4);
 }
 
 void CCorbelDlg::DisableStartButtons() {
@@ -254,12 +270,6 @@ void CCorbelDlg::CreateTray(CSystemTray::TrayHost host) {
     connect(tray_, &CSystemTray::exitRequested, this, &CCorbelDlg::ExitSequence);
 }
 
-void CCorbelDlg::UpdateTrayIcon() {
-    if (!tray_) return;
-    tray_->SetIcon(rasState_ == RasState::Connected ? kTrayIconFirst + signalLevel_
-                                                    : kTrayIconNotConnected);
-}
-
 void CCorbelDlg::StopWorker() {
     worker_->StopDmWorker();
     // The worker may still be on its way out after DMWork reads stopped;
@@ -274,6 +284,14 @@ void CCorbelDlg::StopWorker() {
 void CCorbelDlg::ExitSequence() {
     if (phoneBookClearing_ || messageWindowBusy_) return;
     if (Closing()) return;
+    if (modalBox_) {
+        // A box the worker waits on (the PIN dialog) runs its own event loop
+        // below us: stopping the worker from inside it would wait for ever.
+        // Close the box, and exit once its loop has returned.
+        modalBox_->reject();
+        QMetaObject::invokeMethod(this, [this] { ExitSequence(); }, Qt::QueuedConnection);
+        return;
+    }
     exiting_ = true;
     SetWaitCursor(true);
     // The device-presence thread and the dial-up connection are stopped

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <map>
 #include <memory>
@@ -18,8 +19,10 @@
 #include "app/main_window_controls.h"
 #include "app/main_window_ids.h"
 #include "app/main_window_view.h"
-#include "app/pin_entry_dialog.h"
+#include "app/pin_code_dialog.h"
 #include "app/qt_main_view.h"
+#include "app/status/indicator_view.h"
+#include "app/status/modem_status_display.h"
 #include "app/system_tray.h"
 #include "modem/comm_port_link.h"
 #include "modem/command_worker.h"
@@ -52,6 +55,10 @@ class CCorbelDlg : public QDialog {
     void InitDialog();
 
     // --- Display operations (the engine's view lands here) --------------
+    // Draws one indicator code, nothing more: the stored codes, repeats,
+    // text ownership, the signal level and the tray icon belong to
+    // Indicators(), which calls this. The window's own indicator changes go
+    // through Indicators() too.
     void ShowIndicator(int control, int code);
     void SetStatusText(const QString& text);
     void SetInfoLineText(const QString& text);
@@ -69,7 +76,8 @@ class CCorbelDlg : public QDialog {
     void SetWaitCursor(bool wait);
     modem::PinDialogResult RunPinDialog(modem::PinDialogMode mode, int attemptsLeft,
                                         modem::EnteredCodes& codes);
-    // Until the skinned PIN dialog arrives the window runs PinEntryDialog.
+    // The window runs CPinCodeDlg (in the modal-box slot); tests may put
+    // another runner in its place.
     void SetPinDialogRunner(PinDialogRunner runner) { pinDialog_ = std::move(runner); }
     // A message sent to this window (0x5F9, 0x5FC, 0x5FD); its result.
     int64_t OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam);
@@ -89,13 +97,15 @@ class CCorbelDlg : public QDialog {
     // Stops the worker and waits for its thread, handling events meanwhile
     // so that a worker waiting for the GUI thread is answered.
     void StopWorker();
+    // Cancels the modal box the window shows (the PIN dialog); any thread.
+    void CancelModalBox();
 
     // --- State ----------------------------------------------------------
     int ShowRequests() const { return showRequests_; }
     bool IsMinimisedToTray() const { return minimised_; }
-    int SignalLevel() const { return signalLevel_; }
+    int SignalLevel() const { return indicators_.SignalLevel(); }
     Panel PanelView() const { return panelView_; }
-    RasState DialUpState() const { return rasState_; }
+    RasState DialUpState() const { return static_cast<RasState>(state_.rasState.load()); }
     void SetMessageWindowBusy(bool busy) { messageWindowBusy_ = busy; }
     bool MessageWindowBusy() const { return messageWindowBusy_; }
     QString InfoLineText() const;
@@ -103,12 +113,18 @@ class CCorbelDlg : public QDialog {
     modem::ModemState& State() { return state_; }
     modem::CommandWorker& Worker() { return *worker_; }
     QtMainView& EngineView() { return view_; }
+    // The view the worker draws through, in front of EngineView().
+    IndicatorView& Indicators() { return indicators_; }
+    ModemStatusDisplay& StatusDisplay() { return statusDisplay_; }
     CSystemTray* Tray() const { return tray_; }
     CUserModaless* Notice() const { return notice_; }
     const MainWindowControls& Controls() const { return controls_; }
 
   public slots:
     void done(int result) override;
+    // Message 0x5FD: the PIN is blocked; asks for the unblock code until it
+    // is taken or no attempt is left (main_window_pin.cpp).
+    void OnPukDlgShow();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -132,13 +148,13 @@ class CCorbelDlg : public QDialog {
     std::string DatabasePath() const;
     void CreateTray(CSystemTray::TrayHost host);
     void ConnectButtons();
-    void UpdateTrayIcon();
     void QueueEngineeringReads();
     bool Closing() const { return exiting_ || destroying_; }
 
     // Timer handlers.
     void OnReconnectTimer();
     void OnClockTimer();
+    void OnCallDurationTimer();
 
     // Button handlers of the hidden panels.
     void OnDialPadButton();
@@ -147,12 +163,14 @@ class CCorbelDlg : public QDialog {
     int64_t OnMainRequest(uint64_t code, int64_t lParam);
 
     CCorbelApp& app_;
-    // Declared in this order so that the worker goes first and the view it
-    // calls, the link and the state outlive it.
+    // Declared in this order so that the worker goes first and the views it
+    // calls, its status display, the link and the state outlive it.
     modem::ModemState state_;
     modem::CommPortLink link_;
     MainWindowView windowView_;
     QtMainView view_;
+    IndicatorView indicators_;
+    ModemStatusDisplay statusDisplay_;
     std::unique_ptr<modem::CommandWorker> worker_;
 
     MainWindowControls controls_;
@@ -162,6 +180,8 @@ class CCorbelDlg : public QDialog {
     QPixmap logo_;
     platform::WindowEndpoint endpoint_;
     PinDialogRunner pinDialog_;
+    QPointer<QDialog> modalBox_;  // the modal box open now, if any
+    bool unblockLoopRunning_ = false;
 
     bool initialised_ = false;
     bool exiting_ = false;
@@ -173,8 +193,6 @@ class CCorbelDlg : public QDialog {
     bool buttonBusy_ = false;  // a panel or settings button press is running
     int showRequests_ = 0;
     int waitCursorDepth_ = 0;
-    int signalLevel_ = 0;
-    RasState rasState_ = RasState::Idle;
     Panel panelView_ = Panel::None;
 
     // Dial-up account and link settings, read at start-up.
@@ -182,7 +200,6 @@ class CCorbelDlg : public QDialog {
     QString password_;
     QString phoneNumber_;
     QString dialUpEntryName_;
-    bool manualNetworkSelection_ = false;
     int comPort_ = 1;
     int baudRate_ = 115200;
 

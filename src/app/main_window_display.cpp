@@ -16,6 +16,8 @@
 namespace app {
 
 // The one place that draws an indicator or sets the status text by code.
+// Plain drawing: IndicatorView in front of it decides whether a code gets
+// here at all.
 void CCorbelDlg::ShowIndicator(int control, int code) {
     const IndicatorDisplay display = IndicatorFor(control, code);
     switch (display.kind) {
@@ -36,10 +38,6 @@ void CCorbelDlg::ShowIndicator(int control, int code) {
     if (display.bitmap != 0) SetPictureBitmap(*picture, display.bitmap);
     if (display.visibility == IndicatorVisibility::Shown) picture->show();
     if (display.visibility == IndicatorVisibility::Hidden) picture->hide();
-    if (display.signalLevel >= 0) {
-        signalLevel_ = display.signalLevel;
-        UpdateTrayIcon();
-    }
 }
 
 void CCorbelDlg::SetStatusText(const QString& text) {

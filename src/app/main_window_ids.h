@@ -46,12 +46,13 @@ inline constexpr int kCharge = 1186;
 inline constexpr int kProgressBar = 1214;
 inline constexpr int kHiddenEdit = 1097;
 inline constexpr int kAnchor = 1004;
-// The number ShowIndicator also knows the status text by.
+// The number ShowIndicator knows the status text by.
 inline constexpr int kStatusTextIndicator = 1;
 }  // namespace ctl
 
 namespace timer {
 inline constexpr int kBanner = 101;
+inline constexpr int kCallDuration = 104;
 inline constexpr int kReconnect = 105;
 inline constexpr int kRestore = 109;
 inline constexpr int kQuit = 112;

@@ -131,9 +131,12 @@ int64_t CCorbelDlg::OnWindowMessage(uint32_t message, uint64_t wParam, int64_t l
         case kMsgShowWindow:
             OnDlgShow();
             return 0;
+        case kMsgPukDialog:
+            // Posted by the settings window: the loop runs from the event
+            // loop, not inside the sender's call.
+            QMetaObject::invokeMethod(this, &CCorbelDlg::OnPukDlgShow, Qt::QueuedConnection);
+            return 0;
         default:
-            // 0x5FD (the PUK dialog on request of the settings window) comes
-            // with the PIN flow's own dialog.
             DebugLog(LEVEL_DM, "main window message 0x%X not handled", message);
             return 0;
     }

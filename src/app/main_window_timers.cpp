@@ -45,12 +45,16 @@ bool CCorbelDlg::TimerActive(int timerId) const {
 }
 
 void CCorbelDlg::OnTimer(int timerId) {
-    // Only the clock repeats; every other timer is a one-shot.
-    if (timerId != timer::kClock) StopTimer(timerId);
+    // Only the clock and the call duration repeat; every other timer is a
+    // one-shot.
+    if (timerId != timer::kClock && timerId != timer::kCallDuration) StopTimer(timerId);
     if (Closing()) return;
     switch (timerId) {
         case timer::kBanner:
-            ShowIndicator(ctl::kStatusText, kStatusBanner);
+            indicators_.ShowIndicator(ctl::kStatusTextIndicator, kStatusBanner);
+            break;
+        case timer::kCallDuration:
+            OnCallDurationTimer();
             break;
         case timer::kReconnect:
             OnReconnectTimer();
@@ -112,9 +116,16 @@ void CCorbelDlg::OnClockTimer() {
         shown = records.clockBase;
     });
     if (!ClockMayWriteInfoLine(state_.dmWork.load(), InfoLineText().toStdString())) return;
+    // While a call lasts the line shows its duration instead.
+    if (TimerActive(timer::kCallDuration)) return;
     // Through the worker, which keeps the line that its progress marks are
     // appended to.
     worker_->SetInfoLine(ClockLineText(shown));
+}
+
+void CCorbelDlg::OnCallDurationTimer() {
+    // Through the worker, like the clock line.
+    worker_->SetInfoLine(statusDisplay_.CallDuration().Tick());
 }
 
 }  // namespace app

@@ -48,6 +48,7 @@ bool CommandWorker::UserDmRestart() {
     linkSettings_.eventCharacter = 0x7E;
     linkSettings_.baudRate = std::atoi(settings::Read(settings::kBaudRate).c_str());
 
+    if (indicatorReset_) indicatorReset_();
     env_.view.ShowIndicator(kIndicatorBattery, 0);
     env_.view.ShowIndicator(kIndicatorNetworkMode, 4);
     state.UpdateRecords([](ModemRecords& r) { r.providerName.clear(); });
@@ -58,7 +59,7 @@ bool CommandWorker::UserDmRestart() {
     if (!opened) {
         env_.view.StatusText(kLinkNotNormal);
         ShowNoModemIndicators(0);
-        env_.view.ShowIndicator(kIndicatorRoaming, 0);
+        env_.view.ShowIndicator(kIndicatorCharge, 0);
         env_.view.EnableButton(kButtonSettings, Enable::On);
         return false;
     }
@@ -144,6 +145,8 @@ void CommandWorker::RunEndWork() {
     }
     SetDmWork(DM_STOPPED);
     DebugLog(LEVEL_ST, "DM Thread Close (End Work)  ");
+    // The end key has ended any call: its duration line stops with it.
+    env_.view.StopTimer(kTimerCallDuration);
     env_.view.StopTimer(kTimerCallEnd);
     endNow_.store(true);
 }
@@ -201,8 +204,8 @@ void CommandWorker::ShowNoModemIndicators(int batteryCode) {
     env_.view.ShowIndicator(kIndicatorSignal, 0x99);
     env_.view.ShowIndicator(kIndicatorService, 3);
     env_.view.ShowIndicator(kIndicatorMessage, 0);
-    env_.view.ShowIndicator(kIndicatorCharge, 2);
-    env_.view.ShowIndicator(kIndicatorSystem, 1);
+    env_.view.ShowIndicator(kIconConnection, 2);
+    env_.view.ShowIndicator(kIconNetwork, 1);
     env_.view.ShowIndicator(kIndicatorFixed, 128);
 }
 
@@ -275,7 +278,9 @@ bool CommandWorker::PostDmWork(uint16_t work, QueueEnd end) {
     return true;
 }
 
-void CommandWorker::RemoveDmWork(uint16_t work) { queue_.Remove(work); }
+void CommandWorker::RemoveDmWork(uint16_t work) {
+    queue_.Remove(work);
+}
 
 uint16_t CommandWorker::SubDmFunction(uint16_t work, uint32_t argument, FromWorker fromWorker,
                                       uintptr_t data) {

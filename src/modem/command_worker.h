@@ -51,7 +51,7 @@ struct WorkerLocal {
 // The status display that DM_STATUS hands its reply to. BeforePoll may end
 // the item without sending anything (returns false).
 class StatusDisplay {
-public:
+  public:
     virtual ~StatusDisplay() = default;
     virtual bool BeforePoll(CommandWorker& worker) = 0;
     virtual void OnStatusReply(CommandWorker& worker, const uint8_t* reply, size_t length) = 0;
@@ -73,7 +73,7 @@ struct WorkerEnvironment {
 };
 
 class CommandWorker {
-public:
+  public:
     explicit CommandWorker(WorkerEnvironment env);
     ~CommandWorker();
     CommandWorker(const CommandWorker&) = delete;
@@ -93,6 +93,9 @@ public:
     bool WorkerRunning() const { return running_.load(); }
     // The main window's InitMember, run by a full RestartDmWorker.
     void SetInitMember(std::function<void()> initMember) { initMember_ = std::move(initMember); }
+    // Forgets the indicator codes the view has stored, so that the new
+    // worker's first codes reach the window; UserDmRestart runs it.
+    void SetIndicatorReset(std::function<void()> reset) { indicatorReset_ = std::move(reset); }
 
     // One round of the worker: run the item named by DMWork, then choose the
     // next. False when the worker ends. The thread calls it after each
@@ -138,7 +141,7 @@ public:
     // Indicators of a modem that is not there.
     void ShowNoModemIndicators(int batteryCode);
 
-private:
+  private:
     void ThreadMain();
     void RunItem(uint16_t work);
     void RunEndWork();
@@ -160,6 +163,7 @@ private:
     std::string infoLine_;
     std::mutex infoLineMutex_;
     std::function<void()> initMember_;
+    std::function<void()> indicatorReset_;
 };
 
 }  // namespace modem

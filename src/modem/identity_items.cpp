@@ -44,7 +44,7 @@ void RunGetService(CommandWorker& worker) {
         DebugLog(LEVEL_ERR, "DM_GET_SERVICE  : Com Error ");
         return;
     }
-    worker.View().ShowIndicator(kIndicatorCharge, 1);
+    worker.View().ShowIndicator(kIconConnection, 1);
     worker.State().serviceFlags.store(cf::LastReply<cf::FlagsReply>(worker).flags);
     worker.SubDmFunction(DM_SET_APN, 0, FromWorker::Yes, 0);
     worker.View().ShowIndicator(kIndicatorCall, 0);

@@ -22,11 +22,11 @@ enum ControlId : int {
     kIndicatorService = 1082,
     kIndicatorMessage = 1084,
     kIndicatorCall = 1086,
-    kIndicatorCharge = 1088,
-    kIndicatorSystem = 1090,
+    kIconConnection = 1088,  // the connection icon; hidden
+    kIconNetwork = 1090,     // the network icon; hidden
     kIndicatorNetworkMode = 1093,
     kIndicatorFixed = 1177,
-    kIndicatorRoaming = 1186,
+    kIndicatorCharge = 1186,
     kProgressBar = 1214,
     // The number ShowIndicator knows the status text by.
     kStatusTextIndicator = 1,
@@ -63,7 +63,7 @@ enum class PinDialogResult { Cancelled = 0, Entered = 1, Closed = 2 };
 struct EnteredCodes;
 
 class MainView {
-public:
+  public:
     virtual ~MainView() = default;
 
     // Display operations of the main window.

@@ -29,6 +29,12 @@ inline constexpr int kButtonFrameCount = 3;
 inline constexpr int kSmallButtonFrame = 14;  // close and minimise, square
 inline constexpr int kLargeButtonFrameWidth = 48;
 inline constexpr int kLargeButtonFrameHeight = 30;
+// The PIN dialog's worded buttons ("Verify", "Exit").
+inline constexpr int kDialogButtonFrameWidth = 56;
+inline constexpr int kDialogButtonFrameHeight = 24;
+// The PIN dialog's background, stretched over the dialog in either mode.
+inline constexpr int kPinDialogBackgroundWidth = 230;
+inline constexpr int kPinDialogBackgroundHeight = 210;
 
 inline constexpr std::array kBitmaps{
     BitmapEntry{129, 340, 248, "main window skin"},
@@ -62,6 +68,10 @@ inline constexpr std::array kBitmaps{
     BitmapEntry{228, 17, 14, "charge level 3"},
     BitmapEntry{227, 17, 14, "charge level 4"},
     BitmapEntry{229, 19, 19, "USIM"},
+    BitmapEntry{175, kPinDialogBackgroundWidth, kPinDialogBackgroundHeight,
+                "PIN dialog background"},
+    BitmapEntry{197, 3 * kDialogButtonFrameWidth, kDialogButtonFrameHeight, "verify button"},
+    BitmapEntry{246, 3 * kDialogButtonFrameWidth, kDialogButtonFrameHeight, "exit button"},
 };
 
 // Signal-bar bitmaps by level 0..5 (the numbering is not in level order).

@@ -15,6 +15,7 @@
 #include "modem/sim_texts.h"
 #include "modem/work_ids.h"
 #include "modem_simulator.h"
+#include "ui/edit_ex.h"
 #include "ui/hover_button.h"
 
 namespace mwtest {
@@ -83,17 +84,17 @@ TEST_F(SimulatorWindowTest, ThePinEnteredInTheDialogUnlocksTheUsim) {
         bool lettersRefused = false;
         AnswerNextBox(nullptr, [&](QWidget* modal) {
             title = modal->windowTitle();
-            auto* field = modal->findChild<QLineEdit*>("firstCode");
+            auto* field = Control<zui::CEditEx>(*modal, 1196);
             ASSERT_NE(field, nullptr);
             QTest::keyClicks(field, "12ab34567890");
-            lettersRefused = field->text() == "12345678";
-            field->setText("1234");
-            qobject_cast<QDialog*>(modal)->accept();
+            lettersRefused = field->Text() == "12345678";
+            field->SetText("1234");
+            Control<QPushButton>(*modal, 1)->click();
             AnswerNextBox(&confirmation);
         });
         window.show();
         ASSERT_TRUE(WaitFor([&] { return ButtonEnabled(window, ctl::kSettings); }));
-        EXPECT_EQ(title, "PIN");
+        EXPECT_EQ(title, "PIN : (3)");
         EXPECT_TRUE(lettersRefused);
         EXPECT_EQ(confirmation, QString::fromUtf8(modem::simtext::kPinAccepted));
         EXPECT_TRUE(window.State().usimPresent.load());

@@ -15,7 +15,6 @@
 #include "app/indicator_codes.h"
 #include "app/main_window_fixture.h"
 #include "app/notice_window.h"
-#include "app/pin_entry_dialog.h"
 #include "modem/secret_codes.h"
 #include "modem/work_ids.h"
 #include "ui/colorref.h"
@@ -198,7 +197,8 @@ TEST_P(IndicatorCodeTest, DrawsTheCodesPicture) {
     picture->setVisible(c.visibility != IndicatorCase::Shown);
 
     const bool visibleBefore = picture->isVisibleTo(&window);
-    window.ShowIndicator(c.control, c.code);
+    // The window's own way: through its indicator state to the drawing.
+    window.Indicators().ShowIndicator(c.control, c.code);
 
     EXPECT_EQ(PictureBitmap(window, c.control), c.bitmap == kUnchanged ? kBefore : c.bitmap);
     switch (c.visibility) {
@@ -286,15 +286,43 @@ TEST_F(MainWindowTest, StatusTextCodes) {
     };
     CCorbelDlg& window = MakeWindow();
     window.State().UpdateRecords([](modem::ModemRecords& r) { r.providerName = "Ondrel"; });
-    for (int control : {ctl::kStatusText, ctl::kStatusTextIndicator}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << control << " / " << c.code);
-            window.SetStatusText("before");
-            window.ShowIndicator(control, c.code);
-            EXPECT_EQ(window.StatusTextShown(),
-                      c.expected ? QString::fromUtf8(c.expected) : QString("before"));
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        window.SetStatusText("before");
+        window.ShowIndicator(ctl::kStatusTextIndicator, c.code);
+        EXPECT_EQ(window.StatusTextShown(),
+                  c.expected ? QString::fromUtf8(c.expected) : QString("before"));
+        // The label's own number is not a status-text code.
+        window.SetStatusText("before");
+        window.ShowIndicator(ctl::kStatusText, c.code);
+        EXPECT_EQ(window.StatusTextShown(), "before");
     }
+}
+
+// The window's own status-text codes go through its indicator state: while
+// another owner holds the text they change nothing, and a restart forgets
+// the stored codes so that the first code after it is drawn again.
+TEST_F(MainWindowTest, TheWindowsIndicatorCallsKeepTheOwnershipAndTheStoredCodes) {
+    CCorbelDlg& window = MakeWindow();
+    window.State().textOwnership.store(2);  // the dial-up thread's text
+    window.SetStatusText("dialling");
+    window.OnTimer(timer::kBanner);
+    EXPECT_EQ(window.StatusTextShown(), "dialling");
+    window.State().textOwnership.store(0);
+    window.OnTimer(timer::kBanner);
+    EXPECT_EQ(window.StatusTextShown(), QString::fromUtf8(app::kProductBanner));
+
+    window.Indicators().ShowIndicator(ctl::kMessage, 1);
+    EXPECT_EQ(window.Indicators().StoredCode(ctl::kMessage), 1);
+    Control<QLabel>(window, ctl::kMessage)->hide();
+    window.Indicators().ShowIndicator(ctl::kMessage, 1);  // a repeat: nothing drawn
+    EXPECT_FALSE(Control<QLabel>(window, ctl::kMessage)->isVisibleTo(&window));
+    window.State().textOwnership.store(1);
+    window.InitMember();
+    EXPECT_EQ(window.State().textOwnership.load(), 0);
+    EXPECT_EQ(window.Indicators().StoredCode(ctl::kMessage), app::kStoredCodeUnset);
+    window.Indicators().ShowIndicator(ctl::kMessage, 1);
+    EXPECT_TRUE(Control<QLabel>(window, ctl::kMessage)->isVisibleTo(&window));
 }
 
 // The worker's calls come from its own thread: they reach the window only
@@ -312,51 +340,25 @@ TEST_F(MainWindowTest, CallsFromAnotherThreadAreHandedToTheGuiThread) {
     EXPECT_EQ(window.StatusTextShown(), "from the worker");
 }
 
-TEST_F(MainWindowTest, TrayIconShowsNotConnectedWhateverTheSignal) {
+TEST_F(MainWindowTest, TrayIconFollowsTheSignalOnlyWhileConnected) {
     CCorbelDlg& window = MakeWindow(app::CSystemTray::TrayHost::AssumeAvailable);
     ASSERT_TRUE(window.Tray()->Enabled());
     for (int code : {20, 7, 153}) {
-        window.ShowIndicator(ctl::kSignal, code);
+        window.Indicators().ShowIndicator(ctl::kSignal, code);
         EXPECT_EQ(window.Tray()->IconResource(), 258) << code;
     }
-}
-
-// ---- PIN entry ----
-
-TEST(PinEntryDialogTest, AnUnblockTakesTheCodeAndTheNewPinInTheirPlaces) {
-    app::PinEntryDialog dialog(modem::PinDialogMode::Puk, 10);
-    EXPECT_EQ(dialog.windowTitle(), "PUK");
-    auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-    auto* code = dialog.findChild<QLineEdit*>("firstCode");
-    auto* newPin = dialog.findChild<QLineEdit*>("secondCode");
-    ASSERT_TRUE(code && newPin);
-    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(ok->isEnabled());
-    QTest::keyClicks(code, "1234x5678#9");
-    EXPECT_EQ(code->text(), "12345678");
-    EXPECT_FALSE(ok->isEnabled());
-    QTest::keyClicks(newPin, "*4321");
-    EXPECT_TRUE(ok->isEnabled());
-
-    modem::EnteredCodes codes;
-    dialog.TakeCodes(codes);
-    EXPECT_EQ(codes.second, "12345678");
-    EXPECT_EQ(codes.first, "*4321");
-    EXPECT_TRUE(code->text().isEmpty());
-    EXPECT_TRUE(newPin->text().isEmpty());
-}
-
-TEST(PinEntryDialogTest, CancellingEntersNothing) {
-    modem::EnteredCodes codes;
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("firstCode"), "1234");
-        dialog->reject();
-    });
-    EXPECT_EQ(app::RunPinEntryDialog(nullptr, modem::PinDialogMode::Pin, 3, codes),
-              modem::PinDialogResult::Cancelled);
-    EXPECT_TRUE(codes.first.empty());
+    window.State().rasState.store(static_cast<int>(app::RasState::Connected));
+    const struct {
+        int code;
+        int icon;
+    } connected[] = {{20, 257}, {7, 253}, {7, 253}, {153, 252}, {3, 252}, {40, 252}};
+    for (const auto& c : connected) {
+        window.Indicators().ShowIndicator(ctl::kSignal, c.code);
+        EXPECT_EQ(window.Tray()->IconResource(), c.icon) << c.code;
+    }
+    // Drawing alone leaves the tray to the indicator state.
+    window.ShowIndicator(ctl::kSignal, 20);
+    EXPECT_EQ(window.Tray()->IconResource(), 252);
 }
 
 // ---- clock line ----

@@ -17,7 +17,7 @@ constexpr int kStatus = modem::kStatusTextIndicator;
 constexpr int kSignal = modem::kIndicatorSignal;
 constexpr int kMessage = modem::kIndicatorMessage;
 constexpr int kCall = modem::kIndicatorCall;
-constexpr int kCharge = app::kChargeIndicator;
+constexpr int kCharge = modem::kIndicatorCharge;
 constexpr int kNetworkMode = modem::kIndicatorNetworkMode;
 
 struct IndicatorRig {

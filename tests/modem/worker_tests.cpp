@@ -19,14 +19,14 @@ TEST(WorkQueueTest, AcceptedIdentifiers) {
         uint16_t work;
         bool accepted;
     } cases[] = {
-        {1, true},        {2, true},      {3, true},      {5, true},      {6, true},
-        {7, false},       {8, true},      {9, true},      {10, false},    {16, true},
-        {17, false},      {23, true},     {26, true},     {28, true},     {29, false},
-        {33, true},       {64, true},     {65, false},    {67, true},     {68, false},
-        {69, true},       {75, true},     {76, false},    {77, true},     {80, true},
-        {81, false},      {144, false},   {148, true},    {150, true},    {151, false},
-        {4095, true},     {0x8000, false}, {0x8001, true}, {0x8008, true}, {0x8009, false},
-        {0x800A, true},   {0x8010, true}, {0x8011, false}, {0xFFF1, true}, {0xFFF2, true},
+        {1, true},       {2, true},       {3, true},       {5, true},      {6, true},
+        {7, false},      {8, true},       {9, true},       {10, false},    {16, true},
+        {17, false},     {23, true},      {26, true},      {28, true},     {29, false},
+        {33, true},      {64, true},      {65, false},     {67, true},     {68, false},
+        {69, true},      {75, true},      {76, false},     {77, true},     {80, true},
+        {81, false},     {144, false},    {148, true},     {150, true},    {151, false},
+        {4095, true},    {0x8000, false}, {0x8001, true},  {0x8008, true}, {0x8009, false},
+        {0x800A, true},  {0x8010, true},  {0x8011, false}, {0xFFF1, true}, {0xFFF2, true},
         {0xFFF0, false},
     };
     for (const Case& c : cases)
@@ -36,7 +36,7 @@ TEST(WorkQueueTest, AcceptedIdentifiers) {
 }
 
 class WorkerTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::TempMachineRoot root;
     WorkerFixture f;
 
@@ -87,12 +87,40 @@ TEST_F(WorkerTest, UserDmRestartOpensThePortAndStartsOnGetEtc) {
     EXPECT_TRUE(f.view.Saw("StopTimer:115"));
 }
 
+// The stored codes are forgotten before the restart shows its first
+// indicators, or a code equal to an old one would never reach the window.
+TEST_F(WorkerTest, UserDmRestartResetsTheStoredIndicatorsBeforeShowingAny) {
+    RegisterModem();
+    size_t callsAtReset = 0;
+    int resets = 0;
+    f.worker.SetIndicatorReset([&] {
+        ++resets;
+        callsAtReset = f.view.Calls().size();
+    });
+    for (bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        f.view.Clear();
+        resets = 0;
+        f.link.openResult = opens;
+        EXPECT_EQ(f.worker.UserDmRestart(), opens);
+        EXPECT_EQ(resets, 1);
+        const std::vector<std::string> calls = f.view.Calls();
+        for (size_t i = 0; i < callsAtReset; ++i)
+            EXPECT_NE(calls[i].rfind("Indicator:", 0), 0u) << calls[i];
+        EXPECT_TRUE(f.view.Saw("Indicator:1078=0"));
+        if (opens) {
+            f.state.dmWork.store(DM_END_WORK);
+            EXPECT_FALSE(f.worker.Step());
+        }
+    }
+}
+
 TEST_F(WorkerTest, UserDmRestartFailureShowsTheTextsAndIndicators) {
     f.link.openResult = false;
     EXPECT_FALSE(f.worker.UserDmRestart());
-    EXPECT_TRUE(f.view.Saw(
-        "StatusText:\n모뎀과의 연결이 정상적이지 않습니다.\n\n기다리신 후 동작하지 않을 "
-        "때에는\n프로그램을 종료 후\n새로 실행 시켜 주십시요."));
+    EXPECT_TRUE(
+        f.view.Saw("StatusText:\n모뎀과의 연결이 정상적이지 않습니다.\n\n기다리신 후 동작하지 않을 "
+                   "때에는\n프로그램을 종료 후\n새로 실행 시켜 주십시요."));
     for (const char* call : {"Indicator:1078=0", "Indicator:1080=153", "Indicator:1082=3",
                              "Indicator:1084=0", "Indicator:1088=2", "Indicator:1090=1",
                              "Indicator:1177=128", "Indicator:1186=0", "Enable:1007=1"})
@@ -113,9 +141,13 @@ TEST_F(WorkerTest, ChoiceOfTheNextItem) {
         {"parked stays parked", DM_WAIT_WORK, {}, DM_WAIT_WORK},
         {"head of the queue", DM_WAIT_WORK, {DM_GET_TIME, DM_SIM_READ}, DM_GET_TIME},
         {"end work wins over the head", DM_WAIT_WORK, {DM_GET_TIME, DM_END_WORK}, DM_END_WORK},
-        {"device gone wins over the head", DM_WAIT_WORK, {DM_GET_TIME, DM_DEVICE_NULL},
+        {"device gone wins over the head",
+         DM_WAIT_WORK,
+         {DM_GET_TIME, DM_DEVICE_NULL},
          DM_DEVICE_NULL},
-        {"end work wins over device gone", DM_WAIT_WORK, {DM_DEVICE_NULL, DM_END_WORK},
+        {"end work wins over device gone",
+         DM_WAIT_WORK,
+         {DM_DEVICE_NULL, DM_END_WORK},
          DM_END_WORK},
     };
     for (const Case& c : cases) {
@@ -168,6 +200,7 @@ TEST_F(WorkerTest, EndWorkStopsTheWorkerAndSendsTheEndKeyOnlyDuringACall) {
     EXPECT_EQ(f.state.dmWork.load(), DM_STOPPED);
     EXPECT_TRUE(f.link.Requests().empty());
     EXPECT_TRUE(f.view.Saw("StopTimer:111"));
+    EXPECT_TRUE(f.view.Saw("StopTimer:104"));  // the call-duration line
 
     ASSERT_TRUE(f.worker.UserDmRestart());
     f.state.storedCallState.store(2);

@@ -12,6 +12,10 @@ QImage DrawMainSkin();
 // window shows it without a seam. Opaque.
 QImage DrawLogo(const QImage& mainSkin);
 
+// The PIN dialog's background (175): opaque and without an outline of its
+// own, since the dialog stretches it over either of its two heights.
+QImage DrawPinDialogBackground();
+
 // A button strip (normal, hover, pressed frames side by side); null for an
 // id that is no button.
 QImage DrawButtonStrip(int id);

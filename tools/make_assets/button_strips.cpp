@@ -20,8 +20,7 @@ QColor Brighter(const QColor& c, Frame frame) {
     return frame == Frame::Hover ? Mix(c, Qt::white, 0.35) : c;
 }
 
-void PaintLargeFace(QPainter& p, const QRectF& face, Frame frame) {
-    const double radius = 7;
+void PaintLargeFace(QPainter& p, const QRectF& face, Frame frame, double radius = 7) {
     const QRectF r = face.adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
     switch (frame) {
@@ -102,6 +101,26 @@ QImage SmallStrip(const GlyphPainter& glyph, const QColor& hoverFill, const QCol
     return strip;
 }
 
+// A dialog button that says what it does: one word on the slate face, the
+// word lit on hover and sunk by a pixel while pressed.
+QImage WordStrip(const QString& word, const QColor& ink) {
+    const int w = zui::kDialogButtonFrameWidth;
+    const int h = zui::kDialogButtonFrameHeight;
+    QImage strip = NewCanvas(w * zui::kButtonFrameCount, h);
+    QPainter p(&strip);
+    PrepareSmooth(p);
+    p.setFont(BoldSans(11));
+    for (Frame frame : {Frame::Normal, Frame::Hover, Frame::Pressed}) {
+        const QRectF face(static_cast<int>(frame) * w, 0, w, h);
+        PaintLargeFace(p, face, frame, 5);
+        const double sink = frame == Frame::Pressed ? 1 : 0;
+        p.setPen(Brighter(ink, frame));
+        p.drawText(face.translated(0, sink), Qt::AlignCenter, word);
+    }
+    p.end();
+    return strip;
+}
+
 void GlobeGlyph(QPainter& p, const QRectF& box, const QColor& ink) {
     DrawGlobe(p, box, ink, 1.4);
 }
@@ -150,6 +169,10 @@ QImage DrawButtonStrip(int id) {
             return LargeStrip([](QPainter& p, const QRectF& box,
                                  const QColor& ink) { DrawPhoneBook(p, box, ink); },
                               colour::kGlyph);
+        case 197:
+            return WordStrip(QStringLiteral("Verify"), colour::kAccent);
+        case 246:
+            return WordStrip(QStringLiteral("Exit"), colour::kGlyph);
         case 269:
             return LargeStrip([](QPainter& p, const QRectF& box,
                                  const QColor& ink) { DrawResetArrow(p, box, ink, 2.0); },

@@ -36,6 +36,7 @@ bool WritePicture(const QImage& image, const QSize& expected, const QString& pat
 
 QImage DrawBitmap(int id, const QImage& mainSkin) {
     if (id == 129) return mainSkin;
+    if (id == 175) return art::DrawPinDialogBackground();
     QImage strip = art::DrawButtonStrip(id);
     return strip.isNull() ? art::DrawIndicator(id) : strip;
 }

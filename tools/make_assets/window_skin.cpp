@@ -1,4 +1,4 @@
-// Skin 129 and the logo drawn over it.
+// Skin 129 and the logo drawn over it; the PIN dialog's background.
 #include <QLinearGradient>
 #include <QPainterPath>
 
@@ -6,6 +6,7 @@
 #include "artwork.h"
 #include "glyphs.h"
 #include "main_window_layout.h"
+#include "ui/picture_table.h"
 
 namespace art {
 
@@ -114,6 +115,27 @@ QImage DrawLogo(const QImage& mainSkin) {
     p.drawText(tagBox, Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("HSDPA"));
     p.end();
     return logo;
+}
+
+QImage DrawPinDialogBackground() {
+    const int w = zui::kPinDialogBackgroundWidth;
+    const int h = zui::kPinDialogBackgroundHeight;
+    QImage canvas(w, h, QImage::Format_RGB32);
+    QPainter p(&canvas);
+    PrepareSmooth(p);
+    // The main window's body: slate, darker towards the bottom. Only
+    // horizontal detail, so that squeezing it to the PIN entry's height
+    // leaves it intact.
+    QLinearGradient shade(0, 0, 0, h);
+    shade.setColorAt(0, colour::kBodyTop);
+    shade.setColorAt(1, colour::kBodyBottom);
+    p.fillRect(canvas.rect(), shade);
+    p.setPen(QPen(colour::kBodyHighlight, 1.0));
+    p.drawLine(QPointF(0, 0.5), QPointF(w, 0.5));
+    p.setPen(QPen(colour::kBodyEdge, 1.0));
+    p.drawLine(QPointF(0, h - 0.5), QPointF(w, h - 0.5));
+    p.end();
+    return canvas;
 }
 
 }  // namespace art

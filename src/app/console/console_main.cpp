@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     };
     initMember();
     worker.SetInitMember(initMember);
+    worker.SetIndicatorReset([&indicators] { indicators.Reset(); });
     int restarts = 0;
     if (!worker.UserDmRestart()) {
         std::fprintf(stdout, "no modem: the diagnostic port could not be opened\n");

@@ -38,7 +38,7 @@ int IndicatorView::StoredCode(int control) const {
             return messageCode_;
         case modem::kIndicatorCall:
             return callCode_;
-        case kChargeIndicator:
+        case modem::kIndicatorCharge:
             return chargeCode_;
         default:
             return kStoredCodeUnset;
@@ -58,7 +58,7 @@ void IndicatorView::ShowIndicator(int controlId, int code) {
     std::lock_guard lock(mutex_);
     // The message and charge indicators ignore a repeat before anything else.
     if (controlId == modem::kIndicatorMessage && code == messageCode_) return;
-    if (controlId == kChargeIndicator && code == chargeCode_) return;
+    if (controlId == modem::kIndicatorCharge && code == chargeCode_) return;
 
     const IndicatorDisplay display = IndicatorFor(controlId, code);
     if (display.kind != IndicatorDisplay::Kind::Picture) return;  // outside the table
@@ -73,7 +73,7 @@ void IndicatorView::ShowIndicator(int controlId, int code) {
         case modem::kIndicatorCall:
             callCode_ = code;
             break;
-        case kChargeIndicator:
+        case modem::kIndicatorCharge:
             chargeCode_ = code;
             break;
         default:

@@ -18,8 +18,6 @@ namespace app {
 // Tray icons: 252 + signal level while connected, 258 otherwise.
 inline constexpr int kTrayIconFirst = 252;
 inline constexpr int kTrayIconOffline = kTrayIconFirst + kNoNetworkLevel;
-// The charge indicator (the engine's enum names 1186 differently).
-inline constexpr int kChargeIndicator = 1186;
 inline constexpr int kStoredCodeUnset = 255;
 
 class IndicatorView final : public modem::MainView {
