@@ -289,7 +289,8 @@ void CCorbelDlg::ExitSequence() {
         // below us: stopping the worker from inside it would wait for ever.
         // Close the box, and exit once its loop has returned.
         modalBox_->reject();
-        QMetaObject::invokeMethod(this, [this] { ExitSequence(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ExitSequence(); }, Qt::QueuedConnection);
         return;
     }
     exiting_ = true;

@@ -83,26 +83,26 @@ typename Map::mapped_type Lookup(const Map& map, int id) {
 }
 
 void CreateButtons(QWidget& window, MainWindowControls& controls) {
-    for (const ButtonSpec& spec : kButtons) {
+    for (const ButtonSpec& entry : kButtons) {
         auto* button = new zui::CHoverButton(&window);
-        button->setObjectName(Name(spec.id));
-        button->SetBitmapResource(spec.bitmap);
-        button->SetToolTipText(QString::fromUtf8(spec.tooltip));
-        button->move(spec.position);
+        button->setObjectName(Name(entry.id));
+        button->SetBitmapResource(entry.bitmap);
+        button->SetToolTipText(QString::fromUtf8(entry.tooltip));
+        button->move(entry.position);
         // Enter and Escape must not press a button of the main window.
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::NoFocus);
-        controls.buttons[spec.id] = button;
+        controls.buttons[entry.id] = button;
     }
 }
 
 void CreateLabels(QWidget& window, MainWindowControls& controls) {
-    for (const LabelSpec& spec : kLabels) {
+    for (const LabelSpec& entry : kLabels) {
         auto* label = new zui::CSkinLabel(&window);
-        label->setObjectName(Name(spec.id));
-        label->setGeometry(spec.geometry);
-        label->SetColours(kDisplayColour, zui::FromColorRef(spec.colour));
-        controls.labels[spec.id] = label;
+        label->setObjectName(Name(entry.id));
+        label->setGeometry(entry.geometry);
+        label->SetColours(kDisplayColour, zui::FromColorRef(entry.colour));
+        controls.labels[entry.id] = label;
     }
     // The status text runs over several lines, centred from the top.
     zui::CSkinLabel* status = controls.labels.at(ctl::kStatusText);
@@ -119,13 +119,13 @@ void CreateLabels(QWidget& window, MainWindowControls& controls) {
 }
 
 void CreatePictures(QWidget& window, MainWindowControls& controls) {
-    for (const PictureSpec& spec : kPictures) {
+    for (const PictureSpec& entry : kPictures) {
         auto* picture = new QLabel(&window);
-        picture->setObjectName(Name(spec.id));
-        picture->setGeometry(spec.geometry);
+        picture->setObjectName(Name(entry.id));
+        picture->setGeometry(entry.geometry);
         // Transparent: the skin's display shows around a smaller bitmap.
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-        controls.pictures[spec.id] = picture;
+        controls.pictures[entry.id] = picture;
     }
 }
 

@@ -122,8 +122,8 @@ void CEditEx::SetColours(const QColor& background, const QColor& text) {
     ApplyColours();
 }
 
-void CEditEx::SetSkinFont(const WindowsFontSpec& spec) {
-    setFont(WindowsFont(spec));
+void CEditEx::SetSkinFont(const WindowsFontSpec& font) {
+    setFont(WindowsFont(font));
     updateGeometry();
 }
 

@@ -55,7 +55,7 @@ class CEditEx : public QPlainTextEdit {
     QColor BackgroundColour() const { return background_; }
     QColor TextColour() const { return text_; }
     // The optional control font; the default description is the usual one.
-    void SetSkinFont(const WindowsFontSpec& spec = DefaultFontSpec());
+    void SetSkinFont(const WindowsFontSpec& font = DefaultFontSpec());
     static WindowsFontSpec DefaultFontSpec();
 
     void SetOwner(OwnerCallbacks owner) { owner_ = std::move(owner); }

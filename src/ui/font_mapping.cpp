@@ -116,13 +116,13 @@ QFont MappedFont(const QString& windowsFamily, int pointSize) {
     return font;
 }
 
-QFont WindowsFont(const WindowsFontSpec& spec) {
-    QFont font = MappedFamilyFont(spec.face);
-    font.setWeight(QtWeight(spec.weight));
-    if (spec.height < 0) {
-        font.setPixelSize(-spec.height);
-    } else if (spec.height > 0) {
-        ApplyCellHeight(font, spec.height);
+QFont WindowsFont(const WindowsFontSpec& description) {
+    QFont font = MappedFamilyFont(description.face);
+    font.setWeight(QtWeight(description.weight));
+    if (description.height < 0) {
+        font.setPixelSize(-description.height);
+    } else if (description.height > 0) {
+        ApplyCellHeight(font, description.height);
     }
     return font;
 }

@@ -33,6 +33,6 @@ const QStringList& KoreanFallbackFamilies();
 QFont MappedFont(const QString& windowsFamily, int pointSize);
 
 // The font for a Windows font description.
-QFont WindowsFont(const WindowsFontSpec& spec);
+QFont WindowsFont(const WindowsFontSpec& font);
 
 }  // namespace zui

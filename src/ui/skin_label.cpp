@@ -84,8 +84,8 @@ void CSkinLabel::SetColours(const QColor& background, const QColor& text) {
     update();
 }
 
-void CSkinLabel::SetFontDescription(const WindowsFontSpec& spec) {
-    fontSpec_ = spec;
+void CSkinLabel::SetFontDescription(const WindowsFontSpec& font) {
+    fontSpec_ = font;
     setFont(WindowsFont(fontSpec_));
     update();
 }

@@ -58,7 +58,7 @@ class CSkinLabel : public QWidget {
     QColor BackgroundColour() const { return background_; }
     QColor TextColour() const { return textColour_; }
 
-    void SetFontDescription(const WindowsFontSpec& spec);
+    void SetFontDescription(const WindowsFontSpec& font);
     void SetFontWeight(int weight);
     WindowsFontSpec FontDescription() const { return fontSpec_; }
 
