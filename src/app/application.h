@@ -20,7 +20,7 @@ class CCorbelApp;
 
 // The windows that start-up needs; the Qt side provides them.
 class AppShell {
-public:
+  public:
     virtual ~AppShell() = default;
     // The debug screen, created hidden; the shell also sets the log state the
     // program starts with (mask 0, writing suspended).
@@ -34,7 +34,7 @@ public:
 enum class StartupOutcome { NoModem, NoDatabase, SecondInstance, Ran };
 
 class CCorbelApp {
-public:
+  public:
     // `programFolder` ends with "/"; empty means the running executable's folder.
     explicit CCorbelApp(AppShell& shell, std::string programFolder = {});
 
@@ -50,7 +50,7 @@ public:
     const std::string& ProgramFolder() const { return programFolder_; }
     const std::string& DatabasePath() const { return databasePath_; }
 
-private:
+  private:
     AppShell& shell_;
     std::string programFolder_;
     std::string databasePath_;

@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     auto debugScreen = app::DebugScreenAtStart::Hidden;
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--debug-screen") == 0) debugScreen = app::DebugScreenAtStart::Shown;
+        if (std::strcmp(argv[i], "--debug-screen") == 0)
+            debugScreen = app::DebugScreenAtStart::Shown;
 
     app::QtAppShell shell(debugScreen);
     app::CCorbelApp application(shell);

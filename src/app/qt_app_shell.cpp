@@ -7,7 +7,9 @@ namespace app {
 
 QtAppShell::QtAppShell(DebugScreenAtStart debugScreen) : debugScreenAtStart_(debugScreen) {}
 
-QtAppShell::~QtAppShell() { DestroyDebugScreen(); }
+QtAppShell::~QtAppShell() {
+    DestroyDebugScreen();
+}
 
 void QtAppShell::CreateDebugScreen() {
     if (debugScreen_) return;

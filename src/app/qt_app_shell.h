@@ -11,7 +11,7 @@ namespace app {
 enum class DebugScreenAtStart { Hidden, Shown };
 
 class QtAppShell : public AppShell {
-public:
+  public:
     explicit QtAppShell(DebugScreenAtStart debugScreen = DebugScreenAtStart::Hidden);
     ~QtAppShell() override;
 
@@ -22,7 +22,7 @@ public:
 
     CDebugScreen* DebugScreen() const { return debugScreen_; }
 
-private:
+  private:
     DebugScreenAtStart debugScreenAtStart_;
     QtMessageBoxService boxes_;
     CDebugScreen* debugScreen_ = nullptr;

@@ -9,7 +9,7 @@ namespace app {
 
 class QtMessageBoxService : public QObject, public platform::MessageBoxService {
     Q_OBJECT
-public:
+  public:
     explicit QtMessageBoxService(QObject* parent = nullptr) : QObject(parent) {}
 
     // Safe from any thread: a worker's request is handed to the GUI thread
@@ -18,7 +18,7 @@ public:
                                  platform::MessageIcon icon,
                                  platform::MessageButtons buttons) override;
 
-private:
+  private:
     platform::MessageAnswer ShowOnGuiThread(const std::string& text, const std::string& title,
                                             platform::MessageIcon icon,
                                             platform::MessageButtons buttons);

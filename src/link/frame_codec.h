@@ -27,8 +27,8 @@ size_t BuildFrame(const uint8_t* packet, size_t length, uint8_t* out, size_t cap
 
 struct ParsedFrame {
     bool fcsGood = false;
-    bool fits = true;           // false when the unescaped bytes exceeded the capacity
-    size_t payloadLength = 0;   // unescaped length minus the two FCS bytes when > 2
+    bool fits = true;          // false when the unescaped bytes exceeded the capacity
+    size_t payloadLength = 0;  // unescaped length minus the two FCS bytes when > 2
 };
 
 // Unescapes a frame given without its closing flag into `payload` and checks

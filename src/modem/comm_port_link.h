@@ -7,7 +7,7 @@
 namespace modem {
 
 class CommPortLink : public ModemLink {
-public:
+  public:
     bool Open(const LinkSettings& settings) override;
     void Close() override { port_.ClosePort(); }
     bool IsOpen() const override { return port_.IsOpen(); }
@@ -15,7 +15,7 @@ public:
                      uint32_t timeoutMs, size_t& replyLength) override;
     zlink::CCommPort& Port() { return port_; }
 
-private:
+  private:
     zlink::CCommPort port_;
 };
 

@@ -9,7 +9,7 @@
 namespace modem {
 
 class ModemClock {
-public:
+  public:
     virtual ~ModemClock() = default;
     // Blocks the calling thread for `ms` (the fake one returns at once and
     // advances its time).

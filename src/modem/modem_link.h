@@ -15,7 +15,7 @@ struct LinkSettings {
 };
 
 class ModemLink {
-public:
+  public:
     virtual ~ModemLink() = default;
     virtual bool Open(const LinkSettings& settings) = 0;
     virtual void Close() = 0;

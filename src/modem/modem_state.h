@@ -128,7 +128,7 @@ struct ModemState {
         fn(records_);
     }
 
-private:
+  private:
     mutable std::mutex recordsMutex_;
     ModemRecords records_;
 };

@@ -11,14 +11,18 @@ void WipeString(std::string& text) {
     text.clear();
 }
 
-EnteredCodes::~EnteredCodes() { Wipe(); }
+EnteredCodes::~EnteredCodes() {
+    Wipe();
+}
 
 void EnteredCodes::Wipe() {
     WipeString(first);
     WipeString(second);
 }
 
-SecretCodes::~SecretCodes() { Clear(); }
+SecretCodes::~SecretCodes() {
+    Clear();
+}
 
 void SecretCodes::Store(const EnteredCodes& codes) {
     std::lock_guard lock(mutex_);

@@ -24,7 +24,7 @@ struct EnteredCodes {
 enum class CodeUse { Verify, Change, Unblock };
 
 class SecretCodes {
-public:
+  public:
     ~SecretCodes();
     // Keeps the codes (cut to 8 characters) for the next USIM code command.
     void Store(const EnteredCodes& codes);
@@ -33,7 +33,7 @@ public:
     EnteredCodes Take(CodeUse use);
     void Clear();
 
-private:
+  private:
     std::mutex mutex_;
     EnteredCodes stored_;
     bool firstSet_ = false;

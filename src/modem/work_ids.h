@@ -91,7 +91,9 @@ enum SubResult : uint16_t {
 
 // True for DM_STOPPED, DM_END_WORK and DM_DEVICE_NULL: the worker is stopped
 // or ending.
-inline bool IsStoppedOrEnding(uint16_t work) { return (work & 0xFFF0) == 0xFFF0; }
+inline bool IsStoppedOrEnding(uint16_t work) {
+    return (work & 0xFFF0) == 0xFFF0;
+}
 
 // The name logged for an identifier ("DM_STATUS"), or "DM_0x%04X" style
 // text for one without a name.

@@ -18,7 +18,11 @@ const WorkTables& Tables() {
 
 }  // namespace
 
-WorkItemFn FindWorkItem(uint16_t work) { return Tables().items[work]; }
-SubFunctionFn FindSubFunction(uint16_t work) { return Tables().subFunctions[work]; }
+WorkItemFn FindWorkItem(uint16_t work) {
+    return Tables().items[work];
+}
+SubFunctionFn FindSubFunction(uint16_t work) {
+    return Tables().subFunctions[work];
+}
 
 }  // namespace modem

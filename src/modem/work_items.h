@@ -18,10 +18,10 @@ struct WorkTables {
 };
 
 // Each group of commands enters its items and sub-functions.
-void RegisterControlItems(WorkTables& tables);   // control_items.cpp
-void RegisterStatusItems(WorkTables& tables);    // status_items.cpp
-void RegisterSimItems(WorkTables& tables);       // sim_items.cpp, sim_sub_functions.cpp
-void RegisterStartupItems(WorkTables& tables);   // startup_items.cpp
+void RegisterControlItems(WorkTables& tables);  // control_items.cpp
+void RegisterStatusItems(WorkTables& tables);   // status_items.cpp
+void RegisterSimItems(WorkTables& tables);      // sim_items.cpp, sim_sub_functions.cpp
+void RegisterStartupItems(WorkTables& tables);  // startup_items.cpp
 
 // Nothing when the worker has no item for the identifier.
 WorkItemFn FindWorkItem(uint16_t work);

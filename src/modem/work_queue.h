@@ -13,7 +13,7 @@ namespace modem {
 enum class QueueEnd { Head, Tail };
 
 class WorkQueue {
-public:
+  public:
     void Push(uint16_t work, QueueEnd end);
     // Removes the first entry equal to `work`; true when one was there.
     bool Remove(uint16_t work);
@@ -30,7 +30,7 @@ public:
         return fn(items_);
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<uint16_t> items_;
 };

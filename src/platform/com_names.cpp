@@ -12,7 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path LinkFor(int number) { return MachineRoot::DosDevicesDir() / ("com" + std::to_string(number)); }
+fs::path LinkFor(int number) {
+    return MachineRoot::DosDevicesDir() / ("com" + std::to_string(number));
+}
 
 }  // namespace
 
@@ -32,7 +34,9 @@ bool DefineComName(int number, const fs::path& device) {
     return ::symlink(device.c_str(), link.c_str()) == 0;
 }
 
-void RemoveComName(int number) { ::unlink(LinkFor(number).c_str()); }
+void RemoveComName(int number) {
+    ::unlink(LinkFor(number).c_str());
+}
 
 int FreeComNumber(int from) {
     std::error_code ec;

@@ -16,7 +16,7 @@ enum class InitialState { NotSignalled, Signalled };
 inline constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
 class Event {
-public:
+  public:
     explicit Event(ResetMode mode = ResetMode::Manual,
                    InitialState initial = InitialState::NotSignalled);
     Event(const Event&) = delete;
@@ -32,7 +32,7 @@ public:
     bool Wait(uint32_t timeoutMs = kInfinite);
     bool IsSet() const;
 
-private:
+  private:
     const ResetMode mode_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -10,7 +10,7 @@ namespace platform {
 enum class LockKind { Shared, Exclusive };
 
 class FileLock {
-public:
+  public:
     // Blocks until the lock is held. The lock file is created when missing.
     FileLock(const std::filesystem::path& lockFile, LockKind kind);
     ~FileLock();
@@ -19,7 +19,7 @@ public:
 
     bool Held() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 

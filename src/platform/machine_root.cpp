@@ -41,10 +41,18 @@ fs::path MachineRoot::RegistryDir() {
     return dir;
 }
 
-fs::path MachineRoot::WindowsDir() { return Sub("windows"); }
-fs::path MachineRoot::DosDevicesDir() { return Sub("dosdevices"); }
-fs::path MachineRoot::RunDir() { return Sub("run"); }
-fs::path MachineRoot::DialUpDir() { return Sub("ras"); }
+fs::path MachineRoot::WindowsDir() {
+    return Sub("windows");
+}
+fs::path MachineRoot::DosDevicesDir() {
+    return Sub("dosdevices");
+}
+fs::path MachineRoot::RunDir() {
+    return Sub("run");
+}
+fs::path MachineRoot::DialUpDir() {
+    return Sub("ras");
+}
 
 void MachineRoot::EnsureDir(const fs::path& dir) {
     std::error_code ec;

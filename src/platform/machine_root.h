@@ -13,15 +13,15 @@ namespace platform {
 inline constexpr const char* kMachineRootVariable = "ZANTO_MACHINE_ROOT";
 
 class MachineRoot {
-public:
+  public:
     // The root named by the environment (or the default), created on first use.
     static std::filesystem::path Path();
 
-    static std::filesystem::path RegistryDir();      // <root>/registry/HKLM
-    static std::filesystem::path WindowsDir();       // <root>/windows
-    static std::filesystem::path DosDevicesDir();    // <root>/dosdevices
-    static std::filesystem::path RunDir();           // <root>/run (locks, window endpoints)
-    static std::filesystem::path DialUpDir();        // <root>/ras
+    static std::filesystem::path RegistryDir();    // <root>/registry/HKLM
+    static std::filesystem::path WindowsDir();     // <root>/windows
+    static std::filesystem::path DosDevicesDir();  // <root>/dosdevices
+    static std::filesystem::path RunDir();         // <root>/run (locks, window endpoints)
+    static std::filesystem::path DialUpDir();      // <root>/ras
 
     // Creates the folder (and parents) with owner-only rights if missing.
     static void EnsureDir(const std::filesystem::path& dir);

@@ -12,11 +12,11 @@ enum class MessageButtons { Ok, OkCancel, YesNo };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 class MessageBoxService {
-public:
+  public:
     virtual ~MessageBoxService() = default;
     // Shows the box and waits for the answer.
-    virtual MessageAnswer Show(const std::string& text, const std::string& title,
-                               MessageIcon icon, MessageButtons buttons = MessageButtons::Ok) = 0;
+    virtual MessageAnswer Show(const std::string& text, const std::string& title, MessageIcon icon,
+                               MessageButtons buttons = MessageButtons::Ok) = 0;
 };
 
 }  // namespace platform

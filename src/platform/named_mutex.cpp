@@ -25,7 +25,9 @@ NamedMutex::NamedMutex(const std::string& name) {
     }
 }
 
-NamedMutex::~NamedMutex() { Close(); }
+NamedMutex::~NamedMutex() {
+    Close();
+}
 
 void NamedMutex::Close() {
     if (fd_ >= 0) ::close(fd_);

@@ -9,7 +9,7 @@
 namespace platform {
 
 class NamedMutex {
-public:
+  public:
     explicit NamedMutex(const std::string& name);
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
@@ -20,7 +20,7 @@ public:
     bool AlreadyExisted() const { return alreadyExisted_; }
     void Close();
 
-private:
+  private:
     int fd_ = -1;
     bool alreadyExisted_ = false;
 };

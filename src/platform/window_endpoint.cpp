@@ -78,7 +78,9 @@ bool PeerIsSameUser(int fd) {
 
 }  // namespace
 
-WindowEndpoint::~WindowEndpoint() { Close(); }
+WindowEndpoint::~WindowEndpoint() {
+    Close();
+}
 
 bool WindowEndpoint::Open(const std::string& title, Handler handler) {
     Close();

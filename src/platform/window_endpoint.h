@@ -22,7 +22,7 @@ struct WindowMessage {
 };
 
 class WindowEndpoint {
-public:
+  public:
     // Called on the endpoint's own thread; returns the message's result.
     using Handler = std::function<int64_t(const WindowMessage&)>;
 
@@ -36,7 +36,7 @@ public:
     void Close();
     bool IsOpen() const { return listenFd_ >= 0; }
 
-private:
+  private:
     void Serve();
 
     std::string socketPath_;

@@ -503,7 +503,6 @@ TEST_F(PinFlowTest, CancellingTheStartUpPinDialogThroughTheSlotEndsTheProgram) {
     });
 }
 
-
 // Exit chosen (from the tray menu) while the worker waits on the PIN dialog:
 // the dialog closes first, then the program ends with the worker stopped.
 TEST_F(PinFlowTest, ExitWhileTheWorkersPinDialogIsOpenEndsTheProgram) {

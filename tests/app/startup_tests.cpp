@@ -60,7 +60,7 @@ app::CCorbelDlg* MainWindowWithTitle() {
 }
 
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     StartupTest() {
         std::string tmpl = (fs::temp_directory_path() / "zanto-prog-XXXXXX").string();
         programFolder = std::string(::mkdtemp(tmpl.data())) + "/";

@@ -1,7 +1,6 @@
-#include "link/port_discovery.h"
-
 #include <gtest/gtest.h>
 
+#include "link/port_discovery.h"
 #include "platform/registry.h"
 #include "settings/settings_file.h"
 #include "support/recording_message_boxes.h"
@@ -13,7 +12,7 @@ namespace reg = platform::reg;
 using testsupport::RegisterInterface;
 
 class PortDiscoveryTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::TempMachineRoot root;
     testsupport::RecordingMessageBoxes boxes;
     int serviceIndex = -7;
@@ -117,8 +116,8 @@ TEST_F(PortDiscoveryTest, TerminalCopyWritesNoSettingsAndUsesItsOwnBox) {
     reg::Key service;
     reg::OpenKey(nullptr, "SYSTEM\\CurrentControlSet\\Services\\vmusbser\\Enum", reg::kAllAccess,
                  service);
-    reg::CreateKey(nullptr, "SYSTEM\\CurrentControlSet\\Services\\vmusbser\\Enum",
-                   reg::kAllAccess, service);
+    reg::CreateKey(nullptr, "SYSTEM\\CurrentControlSet\\Services\\vmusbser\\Enum", reg::kAllAccess,
+                   service);
     reg::SetDword(service, "Count", 1);  // instance "0" missing
     found = zlink::FindPortByTag("MI_00", boxes, zlink::SearchFlavour::AtTerminal);
     EXPECT_EQ(found.port, 0);

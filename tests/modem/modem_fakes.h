@@ -30,7 +30,7 @@ using Bytes = std::vector<uint8_t>;
 // "Pin:2/3", "SendMain:0x5F9/11", "SendSettings:0x5F7/7", "PostSettings:0x5F7/-1",
 // "PostSms:0x5F5/1".
 class FakeView : public modem::MainView {
-public:
+  public:
     platform::MessageAnswer boxAnswer = platform::MessageAnswer::Ok;
     // What the PIN dialog does: its result and the codes it "typed".
     modem::PinDialogResult pinResult = modem::PinDialogResult::Entered;
@@ -172,7 +172,7 @@ public:
         boxes_.clear();
     }
 
-private:
+  private:
     static std::string Hex(uint32_t v) {
         char b[16];
         std::snprintf(b, sizeof b, "0x%X", v);
@@ -194,7 +194,7 @@ private:
 // bytes: family and sub-command), or TR_TIMEOUT when none matches. A rule
 // with a count answers that many times, then drops out.
 class ScriptedLink : public modem::ModemLink {
-public:
+  public:
     struct Answer {
         uint8_t result = 0;  // transaction result
         Bytes reply;         // the reply packet when result is 0
@@ -254,7 +254,7 @@ public:
     int openCount = 0;
     int closeCount = 0;
 
-private:
+  private:
     struct Rule {
         Bytes prefix;
         Answer answer;
@@ -269,13 +269,13 @@ private:
 
 // A clock that never blocks: Sleep advances its time.
 class FakeClock : public modem::ModemClock {
-public:
+  public:
     std::tm local{};
     void Sleep(uint32_t ms) override { now_ += ms; }
     uint64_t NowMs() override { return now_; }
     std::tm LocalTime() override { return local; }
 
-private:
+  private:
     std::atomic<uint64_t> now_{0};
 };
 

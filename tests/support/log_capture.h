@@ -12,7 +12,7 @@
 namespace testsupport {
 
 class LogCapture : public zlog::LineSink {
-public:
+  public:
     LogCapture() {
         zlog::LogState& s = zlog::State();
         visible_ = s.screenVisible.load();
@@ -63,7 +63,7 @@ public:
         return "";
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
     bool visible_ = false;

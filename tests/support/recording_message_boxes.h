@@ -18,7 +18,7 @@ struct ShownBox {
 };
 
 class RecordingMessageBoxes : public platform::MessageBoxService {
-public:
+  public:
     platform::MessageAnswer answer = platform::MessageAnswer::Ok;
 
     platform::MessageAnswer Show(const std::string& text, const std::string& title,
@@ -34,7 +34,7 @@ public:
         return shown_;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<ShownBox> shown_;
 };

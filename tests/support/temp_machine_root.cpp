@@ -14,8 +14,8 @@ TempMachineRoot::TempMachineRoot() {
     // A memory file system where there is one: the registry syncs every
     // write, which on a disk makes each test slow for nothing.
     std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                             : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string tmpl = (base / "zanto-test-XXXXXX").string();
     path_ = ::mkdtemp(tmpl.data());
     if (const char* old = std::getenv(platform::kMachineRootVariable)) {
@@ -41,10 +41,10 @@ std::string RegisterInterface(int serviceIndex, int instance, const std::string&
     const std::string instancePath =
         "USB\\Vid_3f9c&Pid_8832&" + tag + "\\7&1a2b3c4d&0&000" + std::to_string(instance);
     reg::Key service;
-    reg::CreateKey(nullptr,
-                   std::string("SYSTEM\\CurrentControlSet\\Services\\") +
-                       kServices[serviceIndex] + "\\Enum",
-                   reg::kAllAccess, service);
+    reg::CreateKey(
+        nullptr,
+        std::string("SYSTEM\\CurrentControlSet\\Services\\") + kServices[serviceIndex] + "\\Enum",
+        reg::kAllAccess, service);
     uint32_t count = 0;
     reg::QueryDword(service, "Count", count);
     if (count < static_cast<uint32_t>(instance + 1)) reg::SetDword(service, "Count", instance + 1);

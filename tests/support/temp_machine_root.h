@@ -8,7 +8,7 @@
 namespace testsupport {
 
 class TempMachineRoot {
-public:
+  public:
     TempMachineRoot();
     ~TempMachineRoot();
     TempMachineRoot(const TempMachineRoot&) = delete;
@@ -16,7 +16,7 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::string previous_;
     bool hadPrevious_ = false;

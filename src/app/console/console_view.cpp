@@ -29,8 +29,12 @@ void ConsoleView::Line(const char* kind, const std::string& text) {
     std::fflush(out_);
 }
 
-void ConsoleView::StatusText(const std::string& text) { Line("status", text); }
-void ConsoleView::InfoLine(const std::string& text) { Line("info", text); }
+void ConsoleView::StatusText(const std::string& text) {
+    Line("status", text);
+}
+void ConsoleView::InfoLine(const std::string& text) {
+    Line("info", text);
+}
 
 void ConsoleView::ShowIndicator(int controlId, int code) {
     Line("indicator", std::to_string(controlId) + " = " + std::to_string(code));
@@ -45,7 +49,9 @@ int ConsoleView::ShowModalNotice(const std::string& text, int) {
     return 1;
 }
 
-void ConsoleView::SetTrayIcon(int resource) { Line("tray", "icon " + std::to_string(resource)); }
+void ConsoleView::SetTrayIcon(int resource) {
+    Line("tray", "icon " + std::to_string(resource));
+}
 
 platform::MessageAnswer ConsoleView::MessageBox(const std::string& text, const std::string& title,
                                                 platform::MessageIcon, platform::MessageButtons) {
@@ -84,8 +90,8 @@ void ConsoleView::EnableButton(int controlId, modem::Enable enable) {
 }
 
 void ConsoleView::ShowControl(int controlId, modem::Visibility visibility) {
-    Line("control",
-         std::to_string(controlId) + (visibility == modem::Visibility::Shown ? " shown" : " hidden"));
+    Line("control", std::to_string(controlId) +
+                        (visibility == modem::Visibility::Shown ? " shown" : " hidden"));
 }
 
 modem::PinDialogResult ConsoleView::RunPinDialog(modem::PinDialogMode mode, int attemptsLeft,
@@ -107,8 +113,7 @@ modem::PinDialogResult ConsoleView::RunPinDialog(modem::PinDialogMode mode, int 
     if (mode == modem::PinDialogMode::Pin) {
         if (!ask("PIN (empty cancels): ", codes.first)) return modem::PinDialogResult::Cancelled;
     } else {
-        if (!ask("Unblock code (empty cancels): ", codes.second) ||
-            !ask("New PIN: ", codes.first))
+        if (!ask("Unblock code (empty cancels): ", codes.second) || !ask("New PIN: ", codes.first))
             return modem::PinDialogResult::Cancelled;
     }
     return modem::PinDialogResult::Entered;

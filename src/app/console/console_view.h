@@ -14,7 +14,7 @@
 namespace app {
 
 class ConsoleView : public modem::MainView, public platform::MessageBoxService {
-public:
+  public:
     explicit ConsoleView(std::FILE* out = stdout, std::FILE* in = stdin) : out_(out), in_(in) {}
 
     void StatusText(const std::string& text) override;
@@ -54,7 +54,7 @@ public:
     // Timer 104 (the call-duration line) runs: the console ticks it.
     bool CallTimerRunning();
 
-private:
+  private:
     void Line(const char* kind, const std::string& text);
 
     std::FILE* out_;
@@ -67,11 +67,11 @@ private:
 
 // Prints log lines that pass the mask to a stream.
 class ConsoleLogSink : public zlog::LineSink {
-public:
+  public:
     explicit ConsoleLogSink(std::FILE* out) : out_(out) {}
     void AddLine(std::string line) override;
 
-private:
+  private:
     std::FILE* out_;
     std::mutex mutex_;
 };
