@@ -20,6 +20,12 @@ CExtentListBox::CExtentListBox(QWidget* parent) : QListWidget(parent) {
     connect(lines, &QAbstractItemModel::dataChanged, this, [this] { RemeasureAll(); });
 }
 
+CExtentListBox::~CExtentListBox() {
+    // The list empties its model while it is destroyed; by then this object
+    // is no longer a CExtentListBox, so the measuring must not run.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 void CExtentListBox::AddLine(const QString& text) {
     addItem(text);
 }

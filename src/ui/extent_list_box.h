@@ -14,6 +14,7 @@ class CExtentListBox : public QListWidget {
     static constexpr int kExtentPadding = 3 * kBorderWidth;
 
     explicit CExtentListBox(QWidget* parent = nullptr);
+    ~CExtentListBox() override;
 
     void AddLine(const QString& text);
     void InsertLine(int row, const QString& text);
