@@ -16,6 +16,7 @@
 #include "link/comm_port.h"
 #include "link/frame_codec.h"
 #include "modem_simulator.h"
+#include "scratch_root.h"
 
 namespace {
 
@@ -23,31 +24,6 @@ constexpr double kLineBitsPerSecond = 115200.0;
 constexpr double kBitsPerByte = 10.0;
 constexpr uint32_t kTransactTimeoutMs = 3000;
 constexpr uint8_t kStatusRequest[] = {0xCF, 0x01, 0x00};
-
-// A machine root of its own, in memory where possible: the simulator's
-// registry writes are not what is measured.
-class ScratchRoot {
-  public:
-    ScratchRoot() {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "zanto-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchRoot() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchRoot(const ScratchRoot&) = delete;
-    ScratchRoot& operator=(const ScratchRoot&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Bytes of the frame a packet goes out as (escapes, FCS and flag included).
 size_t FrameBytes(const uint8_t* packet, size_t length) {

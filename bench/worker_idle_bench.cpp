@@ -30,6 +30,7 @@
 #include "modem_simulator.h"
 #include "platform/message_box.h"
 #include "scenario_presets.h"
+#include "scratch_root.h"
 
 namespace {
 
@@ -39,30 +40,6 @@ constexpr auto kMeasureWindow = 10s;
 constexpr auto kStartUpLimit = 30s;
 constexpr uint8_t kFamilyStatus = 0xCF;
 constexpr uint16_t kSubStatus = 0x0001;
-
-// A machine root of its own, in memory where possible.
-class ScratchRoot {
-  public:
-    ScratchRoot() {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "zanto-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchRoot() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchRoot(const ScratchRoot&) = delete;
-    ScratchRoot& operator=(const ScratchRoot&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Windows that show nothing: the cost measured is the engine's alone.
 class QuietView : public modem::MainView {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "modem/main_view.h"
+
 namespace app {
 
 inline constexpr int kMainDialogId = 102;
@@ -64,8 +66,8 @@ inline constexpr int kClock = 9999;
 }  // namespace timer
 
 // Private window messages the main window handles (0x5FC is kMsgShowWindow
-// of application.h).
-inline constexpr uint32_t kMsgMainRequest = 0x5F9;
+// of application.h, 0x5F9 the engine's request message).
+using modem::kMsgMainRequest;
 inline constexpr uint32_t kMsgPukDialog = 0x5FD;
 
 // Codes of message 0x5F9.
