@@ -7,7 +7,7 @@ ZANTO_SOURCE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZANTO_BUILD_DIR="${ZANTO_BUILD_DIR:-$ZANTO_SOURCE_DIR/build}"
 
 ZANTO_PACKAGES=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -30,7 +30,11 @@ zanto_install_missing() {
 
 zanto_build() {
   local type="${ZANTO_BUILD_TYPE:-RelWithDebInfo}"
-  cmake -S "$ZANTO_SOURCE_DIR" -B "$ZANTO_BUILD_DIR" -DCMAKE_BUILD_TYPE="$type" \
+  # ccache keeps rebuilds of other checkouts and sanitizer folders cheap.
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$ZANTO_SOURCE_DIR"
+  cmake -S "$ZANTO_SOURCE_DIR" -B "$ZANTO_BUILD_DIR" -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" \
     ${ZANTO_SANITIZE:+-DZANTO_SANITIZE=$ZANTO_SANITIZE} >/dev/null
   cmake --build "$ZANTO_BUILD_DIR" -j"$(nproc)"
 }

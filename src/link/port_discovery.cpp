@@ -5,7 +5,6 @@
 
 #include "log/debug_log.h"
 #include "platform/registry.h"
-#include "settings/settings_file.h"
 
 namespace zlink {
 
@@ -100,8 +99,7 @@ PortSearchResult FindPortByTag(const std::string& tag, platform::MessageBoxServi
 
             found = true;
             result.port = PortNumberOf(portName);
-            if (flavour == SearchFlavour::MainProgram)
-                settings::Write(settings::kComPort, portName.size() > 3 ? portName.substr(3) : "");
+            result.portName = portName;
             DebugLog(LEVEL_ST, "%s port COM%d (service %d, instance %u)", tag.c_str(), result.port,
                      service, i);
             break;
@@ -110,24 +108,6 @@ PortSearchResult FindPortByTag(const std::string& tag, platform::MessageBoxServi
     }
     result.driverServiceIndex = service;
     return result;
-}
-
-namespace {
-
-int FindAndRecord(const char* tag, platform::MessageBoxService& boxes, int& driverServiceIndex) {
-    PortSearchResult found = FindPortByTag(tag, boxes, SearchFlavour::MainProgram);
-    if (found.driverServiceIndex >= 0) driverServiceIndex = found.driverServiceIndex;
-    return found.port;
-}
-
-}  // namespace
-
-int FindDiagPort(platform::MessageBoxService& boxes, int& driverServiceIndex) {
-    return FindAndRecord(kDiagInterfaceTag, boxes, driverServiceIndex);
-}
-
-int FindAtPort(platform::MessageBoxService& boxes, int& driverServiceIndex) {
-    return FindAndRecord(kAtInterfaceTag, boxes, driverServiceIndex);
 }
 
 }  // namespace zlink

@@ -23,11 +23,13 @@ struct PortSearchResult {
     // Index of the service where the search stopped (5 when none held the
     // port); unset (-1) when the search gave up on an unreadable instance.
     int driverServiceIndex = kDriverServiceCount;
+    // The "PortName" value of the instance found ("COM12"); empty otherwise.
+    std::string portName;
 };
 
 // What a search does besides reading the registry.
 enum class SearchFlavour {
-    MainProgram,  // writes "comport"/"num", reports with the "Zanto" title
+    MainProgram,  // reports with the "Zanto" title
     AtTerminal,   // the terminal's copy: no settings file, its own box text and title
 };
 
@@ -35,11 +37,6 @@ enum class SearchFlavour {
 // of an unreadable device list through `boxes`.
 PortSearchResult FindPortByTag(const std::string& tag, platform::MessageBoxService& boxes,
                                SearchFlavour flavour = SearchFlavour::MainProgram);
-
-// The main program's searches; `driverServiceIndex` receives the index
-// (left untouched when the search gave up on an unreadable instance).
-int FindDiagPort(platform::MessageBoxService& boxes, int& driverServiceIndex);
-int FindAtPort(platform::MessageBoxService& boxes, int& driverServiceIndex);
 
 // True when `tag` equals one of the tokens of `instancePath` split at every
 // backslash and ampersand, compared without case.

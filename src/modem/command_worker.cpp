@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "link/port_discovery.h"
+#include "modem/port_search.h"
 #include "log/debug_log.h"
 #include "modem/work_items.h"
 #include "settings/settings_file.h"

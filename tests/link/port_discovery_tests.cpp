@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "link/port_discovery.h"
+#include "modem/port_search.h"
 #include "platform/registry.h"
 #include "settings/settings_file.h"
 #include "support/recording_message_boxes.h"

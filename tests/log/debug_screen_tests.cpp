@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "log/debug_log.h"
-#include "log/debug_screen.h"
+#include "gui/debug_screen/debug_screen.h"
 #include "log_fixture.h"
 #include "ui/dialog_units.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/status/indicator_view.h"
+#include "status/indicator_view.h"
 #include "modem_fakes.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/status/call_duration.h"
-#include "app/status/home_indicator.h"
-#include "app/status/signal_filter.h"
+#include "status/call_duration.h"
+#include "status/home_indicator.h"
+#include "status/signal_filter.h"
 #include "modem/network_name.h"
 #include "modem/operator_table.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/status/indicator_view.h"
-#include "app/status/modem_status_display.h"
+#include "status/indicator_view.h"
+#include "status/modem_status_display.h"
 #include "modem/cf_packets.h"
 #include "modem/work_items.h"
 #include "modem_fakes.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver_registration.h"
-#include "link/port_discovery.h"
+#include "modem/port_search.h"
 #include "modem_simulator.h"
 #include "platform/com_names.h"
 #include "platform/machine_root.h"

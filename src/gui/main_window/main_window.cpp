@@ -1,0 +1,390 @@
+#include "gui/main_window/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
+#include <QWindow>
+#include <cstdlib>
+
+#include "startup/application.h"
+#include "status/clock_line.h"
+#include "status/indicator_codes.h"
+#include "gui/tray/notice_window.h"
+#include "session/qos_profile.h"
+#include "gui/tray/system_tray.h"
+#include "session/usim_mirror_rows.h"
+#include "log/debug_log.h"
+#include "modem/modem_clock.h"
+#include "settings/settings_file.h"
+#include "ui/edit_ex.h"
+#include "ui/hover_button.h"
+#include "ui/resources.h"
+#include "ui/skin_label.h"
+#include "ui/skin_progress_bar.h"
+#include "ui/skin_region.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kDialUpEntryName = "Ondrel NetWork";
+constexpr uint32_t kWorkerRetryDelayMs = 800;
+constexpr uint32_t kAfterStopMs = 100;
+constexpr int kStopPollMs = 5;
+
+constexpr QRect kLogoArea{16, 10, 143, 28};
+
+// The tray's pictures run from kTrayIconFirst (no bars, connected) to 259.
+constexpr int kTrayIconLast = 259;
+
+}  // namespace
+
+CCorbelDlg::CCorbelDlg(CCorbelApp& app, QWidget* parent, CSystemTray::TrayHost trayHost)
+    : QDialog(parent),
+      app_(app),
+      windowView_(*this),
+      view_(windowView_),
+      indicators_(view_, state_) {
+    setObjectName(QString::number(kMainDialogId));
+    // The main window of the program: a top-level window with a taskbar
+    // entry, its frame drawn by the skin.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    zui::ApplySkin(*this, zui::LoadBitmap(kMainSkinBitmap), zui::kSkinKeyColour,
+                   zui::RegionMode::KeyColourTransparent);
+    setFixedSize(kMainWidth, kMainHeight);
+    controls_ = CreateMainWindowControls(*this);
+    ConnectButtons();
+    pinDialog_ = [this](QWidget* parent, modem::PinDialogMode mode, int attemptsLeft,
+                        modem::EnteredCodes& codes) {
+        return RunPinCodeDialog(parent, mode, attemptsLeft, codes, &modalBox_);
+    };
+
+    const std::string folder = settings::Read(settings::kProgramFolder);
+    if (!folder.empty()) logo_ = zui::LoadProgramLogo(QString::fromStdString(folder));
+
+    state_.driverServiceIndex.store(app_.DriverServiceIndex());
+    // The worker draws through the indicator state and hands every status
+    // reply to the status rules.
+    worker_ = std::make_unique<modem::CommandWorker>(
+        modem::WorkerEnvironment{state_, indicators_, link_, modem::SystemClock(), view_,
+                                 &statusDisplay_, modem::Threading::Threaded});
+    worker_->SetInitMember([this] { InitMember(); });
+    worker_->SetIndicatorReset([this] { indicators_.Reset(); });
+    CreateTray(trayHost);
+}
+
+CCorbelDlg::~CCorbelDlg() {
+    destroying_ = true;
+    // No second start may reach a window that is going.
+    endpoint_.Close();
+    for (auto& [id, timer] : timers_) timer->stop();
+    // The device-presence and dial-up threads stop here, before the worker,
+    // once the window has them.
+    StopWorker();
+    if (tray_) tray_->RemoveIcon();
+    DropUsimRows("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
+    if (waitCursorDepth_ > 0) QApplication::restoreOverrideCursor();
+    zlog::SuspendWriting();
+}
+
+int CCorbelDlg::RunModal() {
+    InitDialog();
+    if (!finished_) show();
+    if (!finished_) {
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::DialogExec);
+    }
+    return result();
+}
+
+void CCorbelDlg::done(int result) {
+    finished_ = true;
+    QDialog::done(result);
+}
+
+void CCorbelDlg::InitDialog() {
+    if (initialised_) return;
+    initialised_ = true;
+    InitFunction();
+}
+
+void CCorbelDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    InitDialog();
+}
+
+void CCorbelDlg::InitFunction() {
+    // The QoS profile on the AT port, while no worker exists.
+    SendQosProfile(view_, modem::SystemClock());
+
+    // A fresh run.
+    state_.invalidUsim.store(false);
+    messageWindowBusy_ = false;
+    buttonBusy_ = false;
+    state_.reconnectCount.store(0);
+    state_.usimPresent.store(true);
+    setWindowIcon(zui::LoadIcon(kProgramIcon));
+    controls_.progressBar->hide();
+
+    InitMember();
+    ReadSettings();
+
+    // What shows until the modem is ready.
+    SetInitialIndicators();
+    DisableStartButtons();
+
+    // The USIM mirrors are read again from the card when needed.
+    DropUsimRows("InitFunction  SMS DB Sim Record Delete",
+                 "InitFunction PBOOK DB Sim Record Delete");
+
+    // The dial pad, messaging and phone book buttons never show.
+    for (int id : {ctl::kDialPad, ctl::kMessaging, ctl::kPhoneBook}) controls_.Button(id)->hide();
+
+    // The phone book and settings windows join here once they exist.
+    notice_ = new CUserModaless(this);
+
+    // No side panel open.
+    UserActiveView(static_cast<int>(Panel::None), 0);
+
+    // Device presence and dial-up come with their own windows and
+    // threads. Until then no connection exists: only the connect button
+    // shows and the dial-up state stays idle.
+    controls_.Button(ctl::kDisconnect)->hide();
+    state_.rasState.store(static_cast<int>(RasState::Idle));
+
+    // Empty lines, no worker command yet, no USIM picture.
+    worker_->SetInfoLine("");
+    controls_.Label(ctl::kDialUpLine)->SetText(QString());
+    state_.dmWork.store(modem::DM_STOPPED);
+    controls_.Picture(ctl::kUsim)->hide();
+
+    StartWorker();
+    SetTitleAndOpenEndpoint();
+    ResetClockBase();
+}
+
+void CCorbelDlg::InitMember() {
+    state_.engineeringViewShown.store(false);
+    // Stored codes 255, status-text code 0, signal level 0 (no network state
+    // left over).
+    indicators_.Reset();
+    state_.showNetworkName.store(false);
+    state_.textOwnership.store(0);
+    state_.usimNetworkClass.store(0);
+    state_.usimPresent.store(true);
+    DebugLog(LEVEL_DM, "InitMember ");
+}
+
+void CCorbelDlg::ReadSettings() {
+    userName_ = QString::fromStdString(settings::Read(settings::kUserName));
+    password_ = QString::fromStdString(settings::Read(settings::kPassword));
+    phoneNumber_ = QString::fromStdString(settings::Read(settings::kPhoneNumberAtStartup));
+    state_.manualNetworkSelection.store(settings::Read(settings::kManualNetworkSelection) == "1");
+    state_.showNetworkName.store(settings::Read(settings::kShowNetworkName) != 0);
+    comPort_ = std::atoi(settings::Read(settings::kComPort).c_str());
+    baudRate_ = std::atoi(settings::Read(settings::kBaudRate).c_str());
+    dialUpEntryName_ = QString::fromUtf8(kDialUpEntryName);
+    state_.storedCallState.store(255);
+}
+
+void CCorbelDlg::SetInitialIndicators() {
+    // Through the indicator state, so that its stored codes and the tray
+    // icon match what shows.
+    modem::MainView& view = indicators_;
+    view.ShowIndicator(ctl::kBattery, 0);
+    view.ShowIndicator(ctl::kSignal, kSignalNoNetwork);
+    state_.lastSrvStatus.store(255);
+    view.ShowIndicator(ctl::kMessage, 0);
+    view.ShowIndicator(ctl::kConnectionIcon, 2);
+    view.ShowIndicator(ctl::kNetworkIcon, 1);
+    view.ShowControl(ctl::kConnectionIcon, modem::Visibility::Hidden);
+    view.ShowControl(ctl::kNetworkIcon, modem::Visibility::Hidden);
+    view.ShowIndicator(ctl::kCharge, 0);
+    SetPictureBitmap(*controls_.Picture(ctl::kUsim), 229);
+    view.ShowIndicator(ctl::kCall, 129);
+    view.ShowIndicator(ctl::kNetworkMode, 4);
+}
+
+void CCorbelDlg::DisableStartButtons() {
+    for (int id : {ctl::kDialPad, ctl::kMessaging, ctl::kPhoneBook, ctl::kSettings,
+                   ctl::kDisconnect, ctl::kConnect})
+        controls_.Button(id)->setEnabled(false);
+    controls_.hiddenEdit->hide();
+    controls_.Button(ctl::kNumberRegistration)->setEnabled(false);
+    controls_.Button(ctl::kNumberRegistration)->hide();
+    controls_.Button(ctl::kReset)->hide();
+}
+
+void CCorbelDlg::StartWorker() {
+    if (worker_->UserDmRestart()) return;
+    QThread::msleep(kWorkerRetryDelayMs);
+    worker_->UserDmRestart();
+}
+
+void CCorbelDlg::SetTitleAndOpenEndpoint() {
+    // The title comes last: a second start finds the window by it, and one
+    // that arrives earlier must not activate a window still initialising.
+    setWindowTitle(QString("%1 USB Modem").arg(kProductName));
+    // The endpoint's thread only hands the message to the GUI thread.
+    endpoint_.Open(kMainWindowTitle, [this](const platform::WindowMessage& message) -> int64_t {
+        if (message.message == kMsgShowWindow)
+            QMetaObject::invokeMethod(
+                this, [this] { OnDlgShow(); }, Qt::QueuedConnection);
+        return 0;
+    });
+    DebugLog(LEVEL_ST, "main window ready");
+}
+
+void CCorbelDlg::ResetClockBase() {
+    const std::tm now = modem::SystemClock().LocalTime();
+    state_.UpdateRecords([&](modem::ModemRecords& records) {
+        records.clockBase = now;
+        records.clockBaseSet = true;
+    });
+}
+
+std::string CCorbelDlg::DatabasePath() const {
+    return app_.DatabasePath();
+}
+
+void CCorbelDlg::DropUsimRows(const char* messageLog, const char* contactLog) {
+    const std::string path = DatabasePath();
+    DebugLog(LEVEL_SMS, "%s", messageLog);
+    if (!path.empty()) DeleteUsimMessageRows(path);
+    DebugLog(LEVEL_PB, "%s", contactLog);
+    if (!path.empty()) DeleteUsimContactRows(path);
+}
+
+void CCorbelDlg::CreateTray(CSystemTray::TrayHost host) {
+    tray_ = new CSystemTray(this, host, this);
+    tray_->Create(QString::fromUtf8(kProductName), CSystemTray::kCreationIcon);
+    tray_->SetIconList(kTrayIconFirst, kTrayIconLast);
+    tray_->SetIcon(kTrayIconFirst);
+    connect(tray_, &CSystemTray::restoreRequested, this, &CCorbelDlg::RestoreFromTray);
+    connect(tray_, &CSystemTray::exitRequested, this, &CCorbelDlg::ExitSequence);
+}
+
+void CCorbelDlg::StopWorker() {
+    worker_->StopDmWorker();
+    // The worker may still be on its way out after DMWork reads stopped;
+    // whatever it asks of the GUI thread meanwhile is served here.
+    while (worker_->WorkerRunning()) {
+        view_.DispatchOnePendingMessage();
+        QThread::msleep(kStopPollMs);
+    }
+    worker_->JoinWorker();
+}
+
+void CCorbelDlg::ExitSequence() {
+    if (phoneBookClearing_ || messageWindowBusy_) return;
+    if (Closing()) return;
+    if (modalBox_) {
+        // A box the worker waits on (the PIN dialog) runs its own event loop
+        // below us: stopping the worker from inside it would wait for ever.
+        // Close the box, and exit once its loop has returned.
+        modalBox_->reject();
+        QMetaObject::invokeMethod(
+            this, [this] { ExitSequence(); }, Qt::QueuedConnection);
+        return;
+    }
+    exiting_ = true;
+    SetWaitCursor(true);
+    // The device-presence thread and the dial-up connection are stopped
+    // here, before the worker, once the window has them.
+    StopWorker();
+    QThread::msleep(kAfterStopMs);
+    SetWaitCursor(false);
+    done(QDialog::Accepted);
+}
+
+void CCorbelDlg::OnDlgShow() {
+    DebugLog(LEVEL_DM, "OnDlgShow");
+    ++showRequests_;
+    minimised_ = false;
+    // Raising and activating brings the window forward; switching the
+    // topmost flag on and off would recreate the native window for nothing.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    update();
+}
+
+void CCorbelDlg::MinimiseToTray() {
+    minimised_ = true;
+    showMinimized();
+    // Only the tray icon stays; without a notification area a second
+    // program start is the way back.
+    hide();
+}
+
+void CCorbelDlg::RestoreFromTray() {
+    showNormal();
+    minimised_ = false;
+    raise();
+    activateWindow();
+    controls_.Label(ctl::kStatusText)->setFocus();
+}
+
+void CCorbelDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // The skin is painted underneath (ApplySkin); the logo goes on top.
+    if (logo_.isNull()) return;
+    QPainter painter(this);
+    painter.drawPixmap(kLogoArea, logo_);
+}
+
+void CCorbelDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    // Dragged by its body: the window system moves it where it can,
+    // otherwise the window follows the mouse itself.
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void CCorbelDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - dragOffset_);
+    else
+        QDialog::mouseMoveEvent(event);
+}
+
+void CCorbelDlg::mouseReleaseEvent(QMouseEvent* event) {
+    dragging_ = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CCorbelDlg::keyPressEvent(QKeyEvent* event) {
+    // Escape does not end the program; only its exit paths do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CCorbelDlg::closeEvent(QCloseEvent* event) {
+    // Closing through the window system takes the exit sequence, with its
+    // refusals.
+    event->ignore();
+    if (!finished_) ExitSequence();
+}
+
+void CCorbelDlg::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible() && !minimised_)
+        QMetaObject::invokeMethod(
+            this, [this] { MinimiseToTray(); }, Qt::QueuedConnection);
+}
+
+}  // namespace app

@@ -1,0 +1,210 @@
+// The main window of Zanto (dialog 102): a skinned, frameless 340 x 248
+// window that shows the modem's state (indicators, status text, clock line),
+// carries the connect and settings buttons, owns the per-modem state and the
+// command worker, and runs the program's shutdown.
+//
+// Everything here runs on the GUI thread. The engine reaches the window
+// through QtMainView, which hands the calls of its threads over.
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "gui/main_window/main_window_controls.h"
+#include "status/main_window_ids.h"
+#include "gui/main_window/main_window_view.h"
+#include "gui/pin/pin_code_dialog.h"
+#include "gui/shell/qt_main_view.h"
+#include "status/indicator_view.h"
+#include "status/modem_status_display.h"
+#include "gui/tray/system_tray.h"
+#include "modem/comm_port_link.h"
+#include "modem/command_worker.h"
+#include "modem/modem_state.h"
+#include "platform/window_endpoint.h"
+
+class QTimer;
+
+namespace app {
+
+class CCorbelApp;
+class CUserModaless;
+
+class CCorbelDlg : public QDialog {
+    Q_OBJECT
+  public:
+    // `trayHost` lets tests keep a tray icon where the desktop has none.
+    explicit CCorbelDlg(CCorbelApp& app, QWidget* parent = nullptr,
+                        CSystemTray::TrayHost trayHost = CSystemTray::TrayHost::Detect);
+    // Stops the worker, removes the tray icon, drops the USIM rows of the
+    // database and closes the log.
+    ~CCorbelDlg() override;
+
+    // Initialises the window (once), shows it and returns when it has ended.
+    // Unlike QDialog::exec, hiding the window (minimised to the tray) does
+    // not end it.
+    int RunModal();
+    // The window's initialisation, InitFunction; runs once, also when the
+    // window is first shown.
+    void InitDialog();
+
+    // --- Display operations (the engine's view lands here) --------------
+    // Draws one indicator code, nothing more: the stored codes, repeats,
+    // text ownership, the signal level and the tray icon belong to
+    // Indicators(), which calls this. The window's own indicator changes go
+    // through Indicators() too.
+    void ShowIndicator(int control, int code);
+    void SetStatusText(const QString& text);
+    void SetInfoLineText(const QString& text);
+    void ShowNotice(const QString& text, int seconds);
+    // A notice window of its own, run modally with `buttons`; its result.
+    int RunModalNotice(const QString& text, int buttons);
+    void SetTrayIcon(int resource);
+    void StartTimer(int timerId, uint32_t periodMs);
+    void StopTimer(int timerId);
+    bool TimerActive(int timerId) const;
+    void EnableButton(int controlId, bool enable);
+    void ShowControl(int controlId, bool show);
+    void SetTopmost(bool topmost);
+    void SetProgress(int percent);
+    void SetWaitCursor(bool wait);
+    modem::PinDialogResult RunPinDialog(modem::PinDialogMode mode, int attemptsLeft,
+                                        modem::EnteredCodes& codes);
+    // The window runs CPinCodeDlg (in the modal-box slot); tests may put
+    // another runner in its place.
+    void SetPinDialogRunner(PinDialogRunner runner) { pinDialog_ = std::move(runner); }
+    // A message sent to this window (0x5F9, 0x5FC, 0x5FD); its result.
+    int64_t OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam);
+
+    // --- Operations of the window ---------------------------------------
+    bool UserActiveView(int panel, int mode);
+    void InitMember();
+    // Refused while the messaging panel loads or the phone book is cleared;
+    // otherwise stops the threads and ends the window.
+    void ExitSequence();
+    // Message 0x5FC: a second program start brings the window forward.
+    void OnDlgShow();
+    void MinimiseToTray();
+    void RestoreFromTray();
+    void OnTimer(int timerId);
+    void OnConfigbtn();
+    // Stops the worker and waits for its thread, handling events meanwhile
+    // so that a worker waiting for the GUI thread is answered.
+    void StopWorker();
+    // Cancels the modal box the window shows (the PIN dialog); any thread.
+    void CancelModalBox();
+
+    // --- State ----------------------------------------------------------
+    int ShowRequests() const { return showRequests_; }
+    bool IsMinimisedToTray() const { return minimised_; }
+    int SignalLevel() const { return indicators_.SignalLevel(); }
+    Panel PanelView() const { return panelView_; }
+    RasState DialUpState() const { return static_cast<RasState>(state_.rasState.load()); }
+    void SetMessageWindowBusy(bool busy) { messageWindowBusy_ = busy; }
+    bool MessageWindowBusy() const { return messageWindowBusy_; }
+    QString InfoLineText() const;
+    QString StatusTextShown() const;
+    modem::ModemState& State() { return state_; }
+    modem::CommandWorker& Worker() { return *worker_; }
+    QtMainView& EngineView() { return view_; }
+    // The view the worker draws through, in front of EngineView().
+    IndicatorView& Indicators() { return indicators_; }
+    ModemStatusDisplay& StatusDisplay() { return statusDisplay_; }
+    CSystemTray* Tray() const { return tray_; }
+    CUserModaless* Notice() const { return notice_; }
+    const MainWindowControls& Controls() const { return controls_; }
+
+  public slots:
+    void done(int result) override;
+    // Message 0x5FD: the PIN is blocked; asks for the unblock code until it
+    // is taken or no attempt is left (main_window_pin.cpp).
+    void OnPukDlgShow();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void InitFunction();
+    void SetInitialIndicators();
+    void DisableStartButtons();
+    void ReadSettings();
+    void StartWorker();
+    void SetTitleAndOpenEndpoint();
+    void ResetClockBase();
+    void DropUsimRows(const char* messageLog, const char* contactLog);
+    std::string DatabasePath() const;
+    void CreateTray(CSystemTray::TrayHost host);
+    void ConnectButtons();
+    void QueueEngineeringReads();
+    bool Closing() const { return exiting_ || destroying_; }
+
+    // Timer handlers.
+    void OnReconnectTimer();
+    void OnClockTimer();
+    void OnCallDurationTimer();
+
+    // Button handlers of the hidden panels.
+    void OnDialPadButton();
+    void OnMessagingButton();
+    void OnPhoneBookButton();
+    int64_t OnMainRequest(uint64_t code, int64_t lParam);
+
+    CCorbelApp& app_;
+    // Declared in this order so that the worker goes first and the views it
+    // calls, its status display, the link and the state outlive it.
+    modem::ModemState state_;
+    modem::CommPortLink link_;
+    MainWindowView windowView_;
+    QtMainView view_;
+    IndicatorView indicators_;
+    ModemStatusDisplay statusDisplay_;
+    std::unique_ptr<modem::CommandWorker> worker_;
+
+    MainWindowControls controls_;
+    CSystemTray* tray_ = nullptr;
+    CUserModaless* notice_ = nullptr;
+    std::map<int, QTimer*> timers_;
+    QPixmap logo_;
+    platform::WindowEndpoint endpoint_;
+    PinDialogRunner pinDialog_;
+    QPointer<QDialog> modalBox_;  // the modal box open now, if any
+    bool unblockLoopRunning_ = false;
+
+    bool initialised_ = false;
+    bool exiting_ = false;
+    bool destroying_ = false;
+    bool finished_ = false;
+    bool minimised_ = false;
+    bool messageWindowBusy_ = false;
+    bool phoneBookClearing_ = false;
+    bool buttonBusy_ = false;  // a panel or settings button press is running
+    int showRequests_ = 0;
+    int waitCursorDepth_ = 0;
+    Panel panelView_ = Panel::None;
+
+    // Dial-up account and link settings, read at start-up.
+    QString userName_;
+    QString password_;
+    QString phoneNumber_;
+    QString dialUpEntryName_;
+    int comPort_ = 1;
+    int baudRate_ = 115200;
+
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+}  // namespace app

@@ -1,0 +1,162 @@
+// The main window's side panels, its buttons and the requests other windows
+// and the worker send it (message 0x5F9).
+#include <QThread>
+
+#include "startup/application.h"
+#include "gui/main_window/main_window.h"
+#include "log/debug_log.h"
+#include "modem/work_items.h"
+#include "ui/edit_ex.h"
+#include "ui/hover_button.h"
+#include "ui/skin_label.h"
+
+namespace app {
+
+namespace {
+
+constexpr uint32_t kAfterSimStatusMs = 200;
+constexpr const char* kPhoneBookBeingCleared =
+    "전화번호부를 지우고 있는 중입니다. \n잠시후에 편지함을 선택하여 주십시요.";
+
+// The engineering values the settings window shows, read before it opens.
+constexpr modem::WorkId kEngineeringReads[] = {
+    modem::DM_GET_SRV_DOMANI, modem::DM_GET_SCRMODE,  modem::DM_GET_FORCE_UECAT,
+    modem::DM_GET_HSDPA,      modem::DM_GET_FORCE_CH,
+};
+
+}  // namespace
+
+void CCorbelDlg::ConnectButtons() {
+    connect(controls_.Button(ctl::kClose), &QPushButton::clicked, this, &CCorbelDlg::ExitSequence);
+    connect(controls_.Button(ctl::kMinimise), &QPushButton::clicked, this,
+            &CCorbelDlg::MinimiseToTray);
+    connect(controls_.Button(ctl::kSettings), &QPushButton::clicked, this,
+            &CCorbelDlg::OnConfigbtn);
+    connect(controls_.Button(ctl::kDialPad), &QPushButton::clicked, this,
+            &CCorbelDlg::OnDialPadButton);
+    connect(controls_.Button(ctl::kMessaging), &QPushButton::clicked, this,
+            &CCorbelDlg::OnMessagingButton);
+    connect(controls_.Button(ctl::kPhoneBook), &QPushButton::clicked, this,
+            &CCorbelDlg::OnPhoneBookButton);
+    // Connect and disconnect (1000, 1002) are the dial-up client's.
+}
+
+bool CCorbelDlg::UserActiveView(int panel, int mode) {
+    switch (static_cast<Panel>(panel & 0xFF)) {
+        case Panel::None:
+            // The phone book and settings windows close here once they exist
+            // (the settings window stays with mode 0x1000).
+            (void)mode;
+            controls_.hiddenEdit->SetText(QString());
+            controls_.hiddenEdit->hide();
+            controls_.Label(ctl::kMessageLine)->SetText(QString());
+            panelView_ = Panel::None;
+            if (!Closing()) setFocus();
+            return true;
+        case Panel::DialPad:
+        case Panel::Messaging:
+        case Panel::PhoneBook:
+        case Panel::Settings:
+            DebugLog(LEVEL_DM, "UserActiveView %d: the panel has no window yet", panel & 0xFF);
+            return false;
+        default:
+            DebugLog(LEVEL_ERR, "UserActiveView error");
+            return false;
+    }
+}
+
+// Posts the engineering reads at the head of the queue. An identifier the
+// worker has no item for would end the worker, so only those it can run go.
+void CCorbelDlg::QueueEngineeringReads() {
+    for (modem::WorkId work : kEngineeringReads) {
+        if (modem::FindWorkItem(work) == nullptr) {
+            DebugLog(LEVEL_DM, "OnConfigbtn: %s not queued, the worker cannot run it",
+                     modem::WorkName(work));
+            continue;
+        }
+        worker_->PostDmWork(work, modem::QueueEnd::Head);
+    }
+}
+
+void CCorbelDlg::OnConfigbtn() {
+    if (buttonBusy_ || messageWindowBusy_ || phoneBookClearing_ || Closing()) return;
+    buttonBusy_ = true;
+    DebugLog(LEVEL_DM, "OnConfigbtn ");
+    if (state_.usimPresent.load()) {
+        worker_->SubDmFunction(modem::DM_SIM_STATUS, 0, modem::FromWorker::No);
+        QThread::msleep(kAfterSimStatusMs);
+        QueueEngineeringReads();
+    }
+    buttonBusy_ = false;
+    if (Closing()) return;
+    UserActiveView(static_cast<int>(Panel::None), 0);
+    UserActiveView(static_cast<int>(Panel::Settings), 0);
+}
+
+void CCorbelDlg::OnDialPadButton() {
+    if (panelView_ != Panel::DialPad)
+        UserActiveView(static_cast<int>(Panel::DialPad), 0);
+    else
+        UserActiveView(static_cast<int>(Panel::None), 0);
+}
+
+void CCorbelDlg::OnMessagingButton() {
+    if (buttonBusy_ || !state_.usimPresent.load() || state_.ownNumberCount.load() == 0) return;
+    if (phoneBookClearing_) {
+        windowView_.MessageBox(kPhoneBookBeingCleared, kProductName,
+                               platform::MessageIcon::Information, platform::MessageButtons::Ok);
+        return;
+    }
+    controls_.Button(ctl::kMessaging)->setEnabled(false);
+    UserActiveView(static_cast<int>(Panel::None), 0);
+    UserActiveView(static_cast<int>(Panel::Messaging), 0);
+}
+
+void CCorbelDlg::OnPhoneBookButton() {
+    if (buttonBusy_ || messageWindowBusy_ || phoneBookClearing_ || !state_.usimPresent.load() ||
+        state_.ownNumberCount.load() == 0)
+        return;
+    buttonBusy_ = true;
+    controls_.Button(ctl::kPhoneBook)->setEnabled(false);
+    UserActiveView(static_cast<int>(Panel::None), 0);
+    UserActiveView(static_cast<int>(Panel::PhoneBook), 0);
+    controls_.Button(ctl::kPhoneBook)->setEnabled(true);
+    buttonBusy_ = false;
+}
+
+int64_t CCorbelDlg::OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam) {
+    switch (message) {
+        case kMsgMainRequest:
+            return OnMainRequest(wParam, lParam);
+        case kMsgShowWindow:
+            OnDlgShow();
+            return 0;
+        case kMsgPukDialog:
+            // Posted by the settings window: the loop runs from the event
+            // loop, not inside the sender's call.
+            QMetaObject::invokeMethod(this, &CCorbelDlg::OnPukDlgShow, Qt::QueuedConnection);
+            return 0;
+        default:
+            DebugLog(LEVEL_DM, "main window message 0x%X not handled", message);
+            return 0;
+    }
+}
+
+int64_t CCorbelDlg::OnMainRequest(uint64_t code, int64_t lParam) {
+    switch (code) {
+        case request::kNetworkSelection:
+            QueueEngineeringReads();
+            UserActiveView(static_cast<int>(Panel::None), 0);
+            UserActiveView(static_cast<int>(Panel::Settings), 0);
+            return 0;
+        case request::kTransparency:
+            if (lParam >= 0 && lParam <= 255) setWindowOpacity(static_cast<double>(lParam) / 255.0);
+            return 0;
+        default:
+            // The panel requests (1, 2, 3, 5, 97) belong to windows that do
+            // not exist yet; 6 and unknown codes change nothing.
+            return 0;
+    }
+}
+
+}  // namespace app

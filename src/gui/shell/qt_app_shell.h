@@ -1,0 +1,31 @@
+// The Qt side of start-up: the debug screen, message boxes and the main window.
+#pragma once
+
+#include "startup/application.h"
+#include "gui/shell/qt_message_box.h"
+
+class CDebugScreen;
+
+namespace app {
+
+enum class DebugScreenAtStart { Hidden, Shown };
+
+class QtAppShell : public AppShell {
+  public:
+    explicit QtAppShell(DebugScreenAtStart debugScreen = DebugScreenAtStart::Hidden);
+    ~QtAppShell() override;
+
+    void CreateDebugScreen() override;
+    void DestroyDebugScreen() override;
+    platform::MessageBoxService& MessageBoxes() override { return boxes_; }
+    void RunMainWindow(CCorbelApp& app) override;
+
+    CDebugScreen* DebugScreen() const { return debugScreen_; }
+
+  private:
+    DebugScreenAtStart debugScreenAtStart_;
+    QtMessageBoxService boxes_;
+    CDebugScreen* debugScreen_ = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,134 @@
+#include "gui/shell/qt_main_view.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace app {
+
+using platform::MessageAnswer;
+
+QtMainView::QtMainView(modem::MainView& target, QObject* parent)
+    : QObject(parent), target_(target) {}
+
+bool QtMainView::OnGuiThread() const {
+    return QThread::currentThread() == thread();
+}
+
+template <typename Fn>
+void QtMainView::Queue(Fn fn) {
+    // Queued to this object: calls still pending when it is destroyed are
+    // dropped with it, so none reaches a window that is gone.
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+template <typename Fn>
+void QtMainView::Post(Fn fn) {
+    if (OnGuiThread())
+        fn();
+    else
+        Queue(std::move(fn));
+}
+
+template <typename Result, typename Fn>
+Result QtMainView::Ask(Fn fn, Result fallback) {
+    if (OnGuiThread()) return fn();
+    Result result = fallback;
+    ++waitingCallers_;
+    QMetaObject::invokeMethod(
+        this, [&result, &fn] { result = fn(); }, Qt::BlockingQueuedConnection);
+    --waitingCallers_;
+    return result;
+}
+
+void QtMainView::StatusText(const std::string& text) {
+    Post([this, text] { target_.StatusText(text); });
+}
+
+void QtMainView::InfoLine(const std::string& text) {
+    Post([this, text] { target_.InfoLine(text); });
+}
+
+void QtMainView::ShowIndicator(int controlId, int code) {
+    Post([this, controlId, code] { target_.ShowIndicator(controlId, code); });
+}
+
+void QtMainView::ShowNotice(const std::string& text, int seconds) {
+    Post([this, text, seconds] { target_.ShowNotice(text, seconds); });
+}
+
+int QtMainView::ShowModalNotice(const std::string& text, int buttons) {
+    return Ask([&] { return target_.ShowModalNotice(text, buttons); }, 0);
+}
+
+void QtMainView::SetTrayIcon(int resource) {
+    Post([this, resource] { target_.SetTrayIcon(resource); });
+}
+
+MessageAnswer QtMainView::MessageBox(const std::string& text, const std::string& title,
+                                     platform::MessageIcon icon, platform::MessageButtons buttons) {
+    return Ask([&] { return target_.MessageBox(text, title, icon, buttons); },
+               MessageAnswer::Cancel);
+}
+
+void QtMainView::StartTimer(int timerId, uint32_t periodMs) {
+    Post([this, timerId, periodMs] { target_.StartTimer(timerId, periodMs); });
+}
+
+void QtMainView::StopTimer(int timerId) {
+    Post([this, timerId] { target_.StopTimer(timerId); });
+}
+
+void QtMainView::EnableButton(int controlId, modem::Enable enable) {
+    Post([this, controlId, enable] { target_.EnableButton(controlId, enable); });
+}
+
+void QtMainView::ShowControl(int controlId, modem::Visibility visibility) {
+    Post([this, controlId, visibility] { target_.ShowControl(controlId, visibility); });
+}
+
+void QtMainView::ClosePanels() {
+    Post([this] { target_.ClosePanels(); });
+}
+
+void QtMainView::SetTopmost(modem::Topmost topmost) {
+    Post([this, topmost] { target_.SetTopmost(topmost); });
+}
+
+void QtMainView::SetProgress(int percent) {
+    Post([this, percent] { target_.SetProgress(percent); });
+}
+
+void QtMainView::SetCursor(modem::Cursor cursor) {
+    Post([this, cursor] { target_.SetCursor(cursor); });
+}
+
+modem::PinDialogResult QtMainView::RunPinDialog(modem::PinDialogMode mode, int attemptsLeft,
+                                                modem::EnteredCodes& codes) {
+    return Ask([&] { return target_.RunPinDialog(mode, attemptsLeft, codes); },
+               modem::PinDialogResult::Cancelled);
+}
+
+int64_t QtMainView::SendToMainWindow(uint32_t message, uint64_t wParam, int64_t lParam) {
+    return Ask([&] { return target_.SendToMainWindow(message, wParam, lParam); }, int64_t{0});
+}
+
+int64_t QtMainView::SendToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) {
+    return Ask([&] { return target_.SendToSettingsWindow(message, wParam, lParam); }, int64_t{0});
+}
+
+void QtMainView::PostToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) {
+    Queue(
+        [this, message, wParam, lParam] { target_.PostToSettingsWindow(message, wParam, lParam); });
+}
+
+void QtMainView::PostToMessagingWindow(uint32_t message, uint64_t wParam, int64_t lParam) {
+    Queue([this, message, wParam, lParam] {
+        target_.PostToMessagingWindow(message, wParam, lParam);
+    });
+}
+
+void QtMainView::DispatchOnePendingMessage() {
+    QCoreApplication::processEvents();
+}
+
+}  // namespace app

@@ -1,0 +1,190 @@
+// Start-up outcomes, run for real: in-process with the Qt windows (modal
+// boxes answered through the application) and with a second Zanto process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "startup/application.h"
+#include "gui/main_window/main_window.h"
+#include "gui/shell/qt_app_shell.h"
+#include "platform/machine_root.h"
+#include "platform/named_mutex.h"
+#include "settings/settings_file.h"
+#include "support/temp_machine_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SeenBox {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Polls the GUI until `act` returns true (it is called on the GUI thread
+// while a modal loop runs).
+void WhenReady(std::function<bool()> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (!act()) return;
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+void AnswerNextBox(SeenBox& seen) {
+    WhenReady([&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return false;
+        seen = {box->text(), box->windowTitle(), box->icon()};
+        box->accept();
+        return true;
+    });
+}
+
+app::CCorbelDlg* MainWindowWithTitle() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dlg = qobject_cast<app::CCorbelDlg*>(w);
+            dlg && dlg->windowTitle() == "Zanto USB Modem")
+            return dlg;
+    return nullptr;
+}
+
+class StartupTest : public ::testing::Test {
+  protected:
+    StartupTest() {
+        std::string tmpl = (fs::temp_directory_path() / "zanto-prog-XXXXXX").string();
+        programFolder = std::string(::mkdtemp(tmpl.data())) + "/";
+    }
+    ~StartupTest() override { fs::remove_all(programFolder); }
+
+    void RegisterModem() { testsupport::RegisterInterface(2, 0, "MI_02", "COM7"); }
+    void DeliverDatabase() { std::ofstream(programFolder + "HSDPA.mdb") << "db"; }
+
+    testsupport::TempMachineRoot root;
+    std::string programFolder;
+};
+
+TEST_F(StartupTest, NoModemShowsOnlyTheMessageAndCreatesNothing) {
+    app::QtAppShell shell;
+    app::CCorbelApp application(shell, programFolder);
+    SeenBox box;
+    AnswerNextBox(box);
+
+    EXPECT_EQ(application.Run(), app::StartupOutcome::NoModem);
+    EXPECT_EQ(box.text, QString("모뎀이 연결되지 않았습니다."));
+    EXPECT_EQ(box.title, QString("Zanto"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_FALSE(fs::exists(platform::MachineRoot::Path() / "run" / "quillon_WCDMA_process.lock"));
+    EXPECT_EQ(settings::Read(settings::kProgramFolder), "");
+    EXPECT_EQ(MainWindowWithTitle(), nullptr);
+}
+
+TEST_F(StartupTest, MissingDatabaseIsReportedAfterTheFolderIsRecorded) {
+    RegisterModem();
+    app::QtAppShell shell;
+    app::CCorbelApp application(shell, programFolder);
+    SeenBox box;
+    AnswerNextBox(box);
+
+    EXPECT_EQ(application.Run(), app::StartupOutcome::NoDatabase);
+    EXPECT_EQ(box.text, QString("DB파일이 없습니다."));
+    EXPECT_EQ(box.title, QString("Zanto"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(settings::Read(settings::kProgramFolder), programFolder);
+    EXPECT_EQ(application.DiagPort(), 7);
+    EXPECT_EQ(application.DriverServiceIndex(), 2);
+}
+
+TEST_F(StartupTest, RunsTheMainWindowUntilItCloses) {
+    RegisterModem();
+    DeliverDatabase();
+    app::QtAppShell shell;
+    app::CCorbelApp application(shell, programFolder);
+    bool sawWindow = false;
+    WhenReady([&] {
+        app::CCorbelDlg* window = MainWindowWithTitle();
+        if (!window) return false;
+        sawWindow = true;
+        window->reject();
+        return true;
+    });
+
+    EXPECT_EQ(application.Run(), app::StartupOutcome::Ran);
+    EXPECT_TRUE(sawWindow);
+    const std::string dir = settings::Read(settings::kProgramFolder);
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_EQ(application.DatabasePath(), programFolder + "HSDPA.mdb");
+}
+
+QProcess* StartSecondZanto() {
+    auto* process = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process->setProcessEnvironment(env);
+    process->start(QString(ZANTO_BIN_DIR) + "/Zanto", {});
+    return process;
+}
+
+TEST_F(StartupTest, SecondStartBringsTheFirstToTheFrontAndLeaves) {
+    RegisterModem();
+    DeliverDatabase();
+    app::QtAppShell shell;
+    app::CCorbelApp application(shell, programFolder);
+    int secondExitCode = -1;
+    bool restored = false;
+    WhenReady([&] {
+        app::CCorbelDlg* window = MainWindowWithTitle();
+        if (!window) return false;
+        window->showMinimized();
+        QProcess* second = StartSecondZanto();
+        second->waitForFinished(20000);
+        secondExitCode = second->state() == QProcess::NotRunning ? second->exitCode() : -2;
+        delete second;
+        WhenReady([&restored, window] {
+            if (window->ShowRequests() == 0) return false;
+            restored = !window->isMinimized() && window->isVisible();
+            window->reject();
+            return true;
+        });
+        return true;
+    });
+
+    EXPECT_EQ(application.Run(), app::StartupOutcome::Ran);
+    EXPECT_EQ(secondExitCode, 0);
+    EXPECT_TRUE(restored);
+}
+
+TEST_F(StartupTest, SecondStartWhileTheFirstInitialisesEndsSilently) {
+    RegisterModem();
+    // The first instance holds the mutex but has no titled window yet.
+    platform::NamedMutex first("quillon_WCDMA_process");
+    ASSERT_FALSE(first.AlreadyExisted());
+    QProcess* second = StartSecondZanto();
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    delete second;
+}
+
+TEST_F(StartupTest, AStaleLockOfADeadProcessDoesNotBlockAStart) {
+    {
+        platform::NamedMutex holder("quillon_WCDMA_process");
+        ASSERT_FALSE(holder.AlreadyExisted());
+    }  // released as a dying process releases it; the lock file stays behind
+    EXPECT_TRUE(fs::exists(platform::MachineRoot::Path() / "run" / "quillon_WCDMA_process.lock"));
+    platform::NamedMutex again("quillon_WCDMA_process");
+    EXPECT_FALSE(again.AlreadyExisted());
+}
+
+}  // namespace
