@@ -44,7 +44,7 @@ void BM_StatusRoundTrip(benchmark::State& state) {
     zsim::ModemSimulator simulator(*zsim::ProductModelFor(zsim::kDefaultProduct),
                                    zsim::ControlChannel::Disabled);
     std::string error;
-    if (root.Path().empty() || !simulator.Start(root.Path(), error)) {
+    if (root.Path().empty() || !simulator.Start(root.Root(), error)) {
         state.SkipWithError(("the simulator did not start: " + error).c_str());
         return;
     }

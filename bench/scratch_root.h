@@ -1,5 +1,6 @@
-// A machine root of a benchmark's own, in memory where possible: the
-// simulator's registry writes are not what is measured.
+// A machine root of a benchmark's own, in memory where possible (the
+// simulator's registry writes are not what is measured), installed as the
+// process's root while it lives.
 #pragma once
 
 #include <stdlib.h>
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "platform/machine_root.h"
 
 class ScratchRoot {
   public:
@@ -17,6 +20,7 @@ class ScratchRoot {
                                                : std::filesystem::temp_directory_path();
         std::string pattern = (base / "zanto-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
+        if (!path_.empty()) platform::UseMachineRoot(platform::MachineRoot(path_));
     }
     ~ScratchRoot() {
         std::error_code ec;
@@ -26,6 +30,7 @@ class ScratchRoot {
     ScratchRoot& operator=(const ScratchRoot&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
+    platform::MachineRoot Root() const { return platform::MachineRoot(path_); }
 
   private:
     std::filesystem::path path_;

@@ -148,7 +148,7 @@ void BM_WorkerIdlePolling(benchmark::State& state) {
                                    zsim::ControlChannel::Disabled);
     simulator.State().Replace(*zsim::ScenarioPreset("ready"));
     std::string error;
-    if (root.Path().empty() || !simulator.Start(root.Path(), error)) {
+    if (root.Path().empty() || !simulator.Start(root.Root(), error)) {
         state.SkipWithError(("the simulator did not start: " + error).c_str());
         return;
     }

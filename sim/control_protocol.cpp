@@ -4,8 +4,8 @@
 
 namespace zsim {
 
-std::filesystem::path ControlSocketPath() {
-    return platform::MachineRoot::RunDir() / kControlSocketName;
+std::filesystem::path ControlSocketPath(const platform::MachineRoot& root) {
+    return root.RunDir() / kControlSocketName;
 }
 
 std::string EncodeReply(const ControlReply& reply) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/machine_root.h"
+
 namespace zsim {
 
 inline constexpr const char* kControlSocketName = "modemsim.sock";
@@ -21,7 +23,7 @@ struct ControlReply {
 };
 
 // <machine root>/run/modemsim.sock of the current machine root.
-std::filesystem::path ControlSocketPath();
+std::filesystem::path ControlSocketPath(const platform::MachineRoot& root);
 
 std::string EncodeReply(const ControlReply& reply);
 ControlReply DecodeReply(const std::string& text);

@@ -20,8 +20,9 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     int first = 1;
+    platform::MachineRoot root = platform::MachineRoot::FromEnvironment();
     if (argc > 2 && std::string(argv[1]) == "--root") {
-        ::setenv(platform::kMachineRootVariable, argv[2], 1);
+        root = platform::MachineRoot(argv[2]);
         first = 3;
     }
     if (first >= argc || std::string(argv[first]) == "--help") {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
 
     std::string error;
     const std::optional<zsim::ControlReply> reply =
-        zsim::SendControlCommand(zsim::ControlSocketPath(), line, error);
+        zsim::SendControlCommand(zsim::ControlSocketPath(root), line, error);
     if (!reply) {
         std::fprintf(stderr, "zanto-modemsim-ctl: %s\n", error.c_str());
         return 3;

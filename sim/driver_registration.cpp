@@ -53,10 +53,10 @@ std::string Describe(const char* what, const std::string& path, long result) {
     return std::string(what) + " " + path + " failed (error " + std::to_string(result) + ")";
 }
 
-bool WriteValues(const std::string& path, const std::vector<NamedValue>& values,
-                 std::string& error) {
+bool WriteValues(const reg::Key& machine, const std::string& path,
+                 const std::vector<NamedValue>& values, std::string& error) {
     reg::Key key;
-    long result = reg::OpenKey(nullptr, path, reg::kSetValue | reg::kQueryValue, key);
+    long result = reg::OpenKey(&machine, path, reg::kSetValue | reg::kQueryValue, key);
     if (result != reg::kSuccess) {
         error = Describe("opening", path, result);
         return false;
@@ -72,21 +72,21 @@ bool WriteValues(const std::string& path, const std::vector<NamedValue>& values,
     return true;
 }
 
-bool KeyExists(const std::string& path) {
+bool KeyExists(const reg::Key& machine, const std::string& path) {
     reg::Key key;
-    return reg::OpenKey(nullptr, path, reg::kQueryValue, key) == reg::kSuccess;
+    return reg::OpenKey(&machine, path, reg::kQueryValue, key) == reg::kSuccess;
 }
 
 // Deletes a key only when nothing at all is left in it.
-void DeleteKeyIfEmpty(const std::string& path) {
+void DeleteKeyIfEmpty(const reg::Key& machine, const std::string& path) {
     reg::Key key;
-    if (reg::OpenKey(nullptr, path, reg::kRead, key) != reg::kSuccess) return;
+    if (reg::OpenKey(&machine, path, reg::kRead, key) != reg::kSuccess) return;
     std::string firstSubKey;
     std::vector<std::string> values;
     const bool hasSubKeys = reg::EnumKey(key, 0, firstSubKey) == reg::kSuccess;
     const bool hasValues = reg::EnumValueNames(key, values) == reg::kSuccess && !values.empty();
     key.Close();
-    if (!hasSubKeys && !hasValues) reg::DeleteKey(nullptr, path);
+    if (!hasSubKeys && !hasValues) reg::DeleteKey(&machine, path);
 }
 
 // The number of "COMn", or 0.
@@ -96,6 +96,11 @@ int ComNumberOf(const std::string& portName) {
 }
 
 }  // namespace
+
+DriverRegistration::DriverRegistration(ProductModel model, platform::MachineRoot root)
+    : model_(std::move(model)), root_(std::move(root)) {
+    reg::OpenMachineKey(root_, reg::kAllAccess, machineKey_);
+}
 
 const char* InterfaceTag(UsbInterface usbInterface) {
     return kInterfaces[static_cast<size_t>(usbInterface)].tag;
@@ -123,9 +128,9 @@ bool DriverRegistration::EnsureKey(const std::string& path, std::string& error) 
         if (end == std::string::npos) end = path.size();
         prefix = path.substr(0, end);
         start = end + 1;
-        if (KeyExists(prefix)) continue;
+        if (KeyExists(machineKey_, prefix)) continue;
         reg::Key key;
-        const long result = reg::CreateKey(nullptr, prefix, reg::kAllAccess, key);
+        const long result = reg::CreateKey(&machineKey_, prefix, reg::kAllAccess, key);
         if (result != reg::kSuccess) {
             error = Describe("creating", prefix, result);
             return false;
@@ -138,7 +143,7 @@ bool DriverRegistration::EnsureKey(const std::string& path, std::string& error) 
 
 bool DriverRegistration::RecoverStale() {
     reg::Key list;
-    if (reg::OpenKey(nullptr, model_.DeviceListKey(), reg::kRead | reg::kSetValue, list) !=
+    if (reg::OpenKey(&machineKey_, model_.DeviceListKey(), reg::kRead | reg::kSetValue, list) !=
         reg::kSuccess)
         return false;
     uint32_t count = 0;
@@ -150,11 +155,11 @@ bool DriverRegistration::RecoverStale() {
         found = true;
         reg::Key parameters;
         const std::string parametersKey = kEnumRoot + instance + "\\" + kDeviceParameters;
-        if (reg::OpenKey(nullptr, parametersKey, reg::kAllAccess, parameters) != reg::kSuccess)
+        if (reg::OpenKey(&machineKey_, parametersKey, reg::kAllAccess, parameters) != reg::kSuccess)
             continue;
         std::string portName;
         if (reg::QueryString(parameters, "PortName", portName) == reg::kSuccess)
-            if (const int number = ComNumberOf(portName)) platform::RemoveComName(number);
+            if (const int number = ComNumberOf(portName)) platform::RemoveComName(root_, number);
         reg::DeleteValue(parameters, "PortName");
     }
     list.Close();
@@ -167,8 +172,8 @@ bool DriverRegistration::Plug(const InterfaceTtys& ttys, InterfaceComNumbers& co
     if (plugged_) Unplug();
     comNumbers_.fill(0);
     for (size_t i = 0; i < kInterfaceCount; ++i) {
-        const int number = platform::FreeComNumber(kFirstComNumber);
-        if (!platform::DefineComName(number, ttys[i])) {
+        const int number = platform::FreeComNumber(root_, kFirstComNumber);
+        if (!platform::DefineComName(root_, number, ttys[i])) {
             error = "defining COM" + std::to_string(number) + " failed";
             plugged_ = true;
             Unplug();
@@ -189,7 +194,7 @@ bool DriverRegistration::WriteDeviceEntries(const InterfaceComNumbers& comNumber
                                             std::string& error) {
     const std::string maker = kMakerName;
     if (!EnsureKey(ParentDeviceKey(), error) ||
-        !WriteValues(ParentDeviceKey(),
+        !WriteValues(machineKey_, ParentDeviceKey(),
                      {{"DeviceDesc", "USB Composite Device"},
                       {"Service", "usbccgp"},
                       {"Class", "USB"},
@@ -207,7 +212,7 @@ bool DriverRegistration::WriteDeviceEntries(const InterfaceComNumbers& comNumber
         const std::string description = maker + " " + info.description;
         const std::string portName = "COM" + std::to_string(comNumbers[i]);
         if (!EnsureKey(DeviceParametersKey(usbInterface), error) ||
-            !WriteValues(deviceKey,
+            !WriteValues(machineKey_, deviceKey,
                          {{"DeviceDesc", description},
                           {"FriendlyName", description + " (" + portName + ")"},
                           {"Service", model_.serviceName},
@@ -217,14 +222,15 @@ bool DriverRegistration::WriteDeviceEntries(const InterfaceComNumbers& comNumber
                           {"HardwareID", model_.HardwareId() + "&" + info.tag},
                           {"ConfigFlags", uint32_t{0}}},
                          error) ||
-            !WriteValues(DeviceParametersKey(usbInterface), {{"PortName", portName}}, error))
+            !WriteValues(machineKey_, DeviceParametersKey(usbInterface), {{"PortName", portName}},
+                         error))
             return false;
     }
 
-    const bool serviceIsNew = !KeyExists(model_.ServiceKey());
+    const bool serviceIsNew = !KeyExists(machineKey_, model_.ServiceKey());
     if (!EnsureKey(model_.DeviceListKey(), error)) return false;
     if (serviceIsNew &&
-        !WriteValues(model_.ServiceKey(),
+        !WriteValues(machineKey_, model_.ServiceKey(),
                      {{"DisplayName", maker + " HSDPA USB Serial Driver"},
                       {"ImagePath", "System32\\DRIVERS\\" + model_.serviceName + ".sys"},
                       {"Type", uint32_t{1}},
@@ -240,13 +246,13 @@ bool DriverRegistration::WriteDeviceEntries(const InterfaceComNumbers& comNumber
         instances.push_back({std::to_string(i), InstancePath(static_cast<UsbInterface>(i))});
     instances.push_back({"NextInstance", uint32_t{kInterfaceCount}});
     instances.push_back({"Count", uint32_t{kInterfaceCount}});
-    return WriteValues(model_.DeviceListKey(), instances, error);
+    return WriteValues(machineKey_, model_.DeviceListKey(), instances, error);
 }
 
 void DriverRegistration::ClearDeviceList() {
     reg::Key list;
-    if (reg::OpenKey(nullptr, model_.DeviceListKey(), reg::kQueryValue | reg::kSetValue, list) !=
-        reg::kSuccess)
+    if (reg::OpenKey(&machineKey_, model_.DeviceListKey(), reg::kQueryValue | reg::kSetValue,
+                     list) != reg::kSuccess)
         return;
     // "Count" goes to 0 first, so a reader never follows a listed instance
     // that is already gone.
@@ -262,13 +268,13 @@ void DriverRegistration::Unplug() {
     for (size_t i = 0; i < kInterfaceCount; ++i) {
         const std::string parametersKey = DeviceParametersKey(static_cast<UsbInterface>(i));
         reg::Key parameters;
-        if (reg::OpenKey(nullptr, parametersKey, reg::kSetValue | reg::kQueryValue, parameters) ==
-            reg::kSuccess) {
+        if (reg::OpenKey(&machineKey_, parametersKey, reg::kSetValue | reg::kQueryValue,
+                         parameters) == reg::kSuccess) {
             reg::DeleteValue(parameters, "PortName");
             parameters.Close();
         }
-        DeleteKeyIfEmpty(parametersKey);
-        if (comNumbers_[i] > 0) platform::RemoveComName(comNumbers_[i]);
+        DeleteKeyIfEmpty(machineKey_, parametersKey);
+        if (comNumbers_[i] > 0) platform::RemoveComName(root_, comNumbers_[i]);
     }
     comNumbers_.fill(0);
 }
@@ -279,18 +285,18 @@ void DriverRegistration::RemoveAll() {
     // whoever created them.
     for (size_t i = 0; i < kInterfaceCount; ++i) {
         const auto usbInterface = static_cast<UsbInterface>(i);
-        reg::DeleteKey(nullptr, DeviceParametersKey(usbInterface));
-        reg::DeleteKey(nullptr, kEnumRoot + InstancePath(usbInterface));
+        reg::DeleteKey(&machineKey_, DeviceParametersKey(usbInterface));
+        reg::DeleteKey(&machineKey_, kEnumRoot + InstancePath(usbInterface));
     }
-    reg::DeleteKey(nullptr, ParentDeviceKey());
-    reg::DeleteKey(nullptr, model_.DeviceListKey());
+    reg::DeleteKey(&machineKey_, ParentDeviceKey());
+    reg::DeleteKey(&machineKey_, model_.DeviceListKey());
     // Everything else only when this object made it and nothing else lives there.
     const std::string serviceKey = model_.ServiceKey();
     for (auto key = createdKeys_.rbegin(); key != createdKeys_.rend(); ++key) {
         if (*key == serviceKey) {
-            reg::DeleteKey(nullptr, *key);
+            reg::DeleteKey(&machineKey_, *key);
         } else {
-            DeleteKeyIfEmpty(*key);
+            DeleteKeyIfEmpty(machineKey_, *key);
         }
     }
     createdKeys_.clear();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine_root.h"
+#include "platform/registry.h"
 #include "product_model.h"
 
 namespace zsim {
@@ -28,7 +30,8 @@ using InterfaceComNumbers = std::array<int, kInterfaceCount>;
 
 class DriverRegistration {
   public:
-    explicit DriverRegistration(ProductModel model) : model_(std::move(model)) {}
+    // Writes into the registry and COM names of `root`.
+    DriverRegistration(ProductModel model, platform::MachineRoot root);
 
     // "USB\Vid_3f9c&Pid_8832&MI_02\7&1a2b3c4d&0&0002"
     std::string InstancePath(UsbInterface usbInterface) const;
@@ -56,6 +59,8 @@ class DriverRegistration {
     void ClearDeviceList();
 
     ProductModel model_;
+    platform::MachineRoot root_;
+    platform::reg::Key machineKey_;         // HKEY_LOCAL_MACHINE of root_
     std::vector<std::string> createdKeys_;  // in creation order
     InterfaceComNumbers comNumbers_{};
     bool plugged_ = false;

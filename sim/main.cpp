@@ -37,7 +37,8 @@ std::string StartupReport(const ModemSimulator& simulator) {
         report += line;
     }
     report += "control: zanto-modemsim-ctl --root " + simulator.Root().string() +
-              " help   (socket " + ControlSocketPath().string() + ")\n";
+              " help   (socket " +
+              ControlSocketPath(platform::MachineRoot(simulator.Root())).string() + ")\n";
     return report;
 }
 
@@ -83,9 +84,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zanto-modemsim: unknown product '%s'\n", options->product.c_str());
         return 2;
     }
-    if (options->root)
-        ::setenv(platform::kMachineRootVariable, std::filesystem::absolute(*options->root).c_str(),
-                 1);
+    const platform::MachineRoot root = options->root ? platform::MachineRoot(*options->root)
+                                                     : platform::MachineRoot::FromEnvironment();
 
     ScenarioData scenario;
     if (options->scenarioPreset) {
@@ -118,12 +118,12 @@ int main(int argc, char** argv) {
 
     ModemSimulator simulator(*model);
     simulator.State().Replace(scenario);
-    const bool started = simulator.Start({}, error);
+    const bool started = simulator.Start(root, error);
     const std::string report =
         started ? StartupReport(simulator) : "zanto-modemsim: " + error + "\n";
     if (reportFd >= 0) {
         ReportToParent(reportFd, started ? StartOutcome::Ready : StartOutcome::Failed, report,
-                       platform::MachineRoot::RunDir() / "modemsim.log");
+                       root.RunDir() / "modemsim.log");
     } else {
         std::fputs(report.c_str(), started ? stdout : stderr);
         std::fflush(nullptr);

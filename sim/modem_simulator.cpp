@@ -22,7 +22,6 @@ ModemSimulator::ModemSimulator(ProductModel model, ControlChannel control)
     : model_(std::move(model)),
       control_(control),
       handlers_(MakeModemHandlerTable()),
-      registration_(model_),
       replug_([this] { Unplug(); }, [this] { Plug(); }),
       controlServer_(
           [this](const std::string& line) { return ExecuteControlCommand(*this, line); }) {}
@@ -31,22 +30,22 @@ ModemSimulator::~ModemSimulator() {
     Stop();
 }
 
-bool ModemSimulator::Start(const std::filesystem::path& root, std::string& error) {
+bool ModemSimulator::Start(const platform::MachineRoot& root, std::string& error) {
     {
         std::lock_guard lock(deviceMutex_);
         if (started_) {
             error = "the simulator is already running";
             return false;
         }
-        if (!root.empty())
-            ::setenv(platform::kMachineRootVariable, std::filesystem::absolute(root).c_str(), 1);
-        root_ = platform::MachineRoot::Path();
-        if (control_ == ControlChannel::Enabled && !controlServer_.Bind(ControlSocketPath(), error))
+        root_ = root.Path();
+        if (control_ == ControlChannel::Enabled &&
+            !controlServer_.Bind(ControlSocketPath(root), error))
             return false;
-        if (registration_.RecoverStale())
+        registration_.emplace(model_, root);
+        if (registration_->RecoverStale())
             SimLog("cleared the device list left by an earlier simulator");
         if (!PlugLocked(error)) {
-            registration_.RemoveAll();
+            registration_->RemoveAll();
             controlServer_.Stop();
             return false;
         }
@@ -68,7 +67,7 @@ void ModemSimulator::Stop() {
     replug_.Stop();
     std::lock_guard lock(deviceMutex_);
     UnplugLocked();
-    registration_.RemoveAll();
+    registration_->RemoveAll();
     started_ = false;
 }
 
@@ -118,7 +117,7 @@ bool ModemSimulator::PlugLocked(std::string& error) {
         }
         ttys[i] = endpoints_[i].SlavePath();
     }
-    if (!registration_.Plug(ttys, comNumbers_, error)) {
+    if (!registration_->Plug(ttys, comNumbers_, error)) {
         for (PtyEndpoint& endpoint : endpoints_) endpoint.Close();
         return false;
     }
@@ -146,7 +145,7 @@ void ModemSimulator::UnplugLocked() {
     diagServer_.reset();
     atServer_.reset();
     for (PtyEndpoint& endpoint : endpoints_) endpoint.Close();
-    registration_.Unplug();
+    registration_->Unplug();
     comNumbers_.fill(0);
     SimLog("unplugged");
 }

@@ -4,8 +4,8 @@
 // the fault injector and the control channel. Tests run it in-process; the
 // program zanto-modemsim wraps it.
 //
-// The platform layer finds the machine root through ZANTO_MACHINE_ROOT, so
-// Start points the whole process at the simulator's root.
+// The simulator works on the machine root it is started with and never
+// changes the process's own root or environment.
 #pragma once
 
 #include <array>
@@ -39,11 +39,10 @@ class ModemSimulator {
     ModemSimulator(const ModemSimulator&) = delete;
     ModemSimulator& operator=(const ModemSimulator&) = delete;
 
-    // Registers and plugs the modem in `root` (an empty path keeps the root
-    // the environment names) and opens the control channel. False, with the
-    // reason, when the root is taken by another simulator or the device
-    // cannot be registered.
-    bool Start(const std::filesystem::path& root, std::string& error);
+    // Registers and plugs the modem in `root` and opens the control channel.
+    // False, with the reason, when the root is taken by another simulator or
+    // the device cannot be registered.
+    bool Start(const platform::MachineRoot& root, std::string& error);
     // Unplugs and removes everything the simulator registered.
     void Stop();
 
@@ -58,7 +57,8 @@ class ModemSimulator {
     std::optional<std::filesystem::path> TtyPath(UsbInterface usbInterface) const;
 
     const ProductModel& Model() const { return model_; }
-    const DriverRegistration& Registration() const { return registration_; }
+    // Valid once started.
+    const DriverRegistration& Registration() const { return *registration_; }
     const std::filesystem::path& Root() const { return root_; }
     ScenarioState& State() { return state_; }
     FaultInjector& Faults() { return faults_; }
@@ -78,7 +78,7 @@ class ModemSimulator {
     ScenarioState state_;
     FaultInjector faults_;
     DiagCounters counters_;
-    DriverRegistration registration_;
+    std::optional<DriverRegistration> registration_;
     std::filesystem::path root_;
     platform::Event quitRequested_;
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace platform {
@@ -19,38 +21,48 @@ fs::path DefaultRoot() {
     return fs::temp_directory_path() / "zanto-machine";
 }
 
-fs::path Sub(const char* name) {
-    fs::path dir = MachineRoot::Path() / name;
-    MachineRoot::EnsureDir(dir);
-    return dir;
-}
+std::mutex installedMutex;
+std::optional<MachineRoot> installed;
 
 }  // namespace
 
-fs::path MachineRoot::Path() {
-    // Read every time: tests and the simulator switch roots within one process.
-    const char* named = std::getenv(kMachineRootVariable);
-    fs::path root = (named && *named) ? fs::path(named) : DefaultRoot();
-    EnsureDir(root);
-    return root;
+MachineRoot::MachineRoot(fs::path folder) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(folder, ec);
+    folder_ = (ec ? folder : absolute).lexically_normal();
 }
 
-fs::path MachineRoot::RegistryDir() {
-    fs::path dir = Path() / "registry" / "HKLM";
+MachineRoot MachineRoot::FromEnvironment() {
+    const char* named = std::getenv(kMachineRootVariable);
+    return MachineRoot((named && *named) ? fs::path(named) : DefaultRoot());
+}
+
+fs::path MachineRoot::Path() const {
+    EnsureDir(folder_);
+    return folder_;
+}
+
+fs::path MachineRoot::Sub(const char* name) const {
+    fs::path dir = folder_ / name;
     EnsureDir(dir);
     return dir;
 }
 
-fs::path MachineRoot::WindowsDir() {
+fs::path MachineRoot::RegistryDir() const {
+    fs::path dir = folder_ / "registry" / "HKLM";
+    EnsureDir(dir);
+    return dir;
+}
+fs::path MachineRoot::WindowsDir() const {
     return Sub("windows");
 }
-fs::path MachineRoot::DosDevicesDir() {
+fs::path MachineRoot::DosDevicesDir() const {
     return Sub("dosdevices");
 }
-fs::path MachineRoot::RunDir() {
+fs::path MachineRoot::RunDir() const {
     return Sub("run");
 }
-fs::path MachineRoot::DialUpDir() {
+fs::path MachineRoot::DialUpDir() const {
     return Sub("ras");
 }
 
@@ -59,6 +71,17 @@ void MachineRoot::EnsureDir(const fs::path& dir) {
     if (fs::is_directory(dir, ec)) return;
     if (dir.has_parent_path() && dir.parent_path() != dir) EnsureDir(dir.parent_path());
     ::mkdir(dir.c_str(), 0700);
+}
+
+void UseMachineRoot(const MachineRoot& root) {
+    std::lock_guard lock(installedMutex);
+    installed = root;
+}
+
+MachineRoot CurrentMachineRoot() {
+    std::lock_guard lock(installedMutex);
+    if (!installed) installed = MachineRoot::FromEnvironment();
+    return *installed;
 }
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 namespace platform {
 
 NamedMutex::NamedMutex(const std::string& name) {
-    const auto path = MachineRoot::RunDir() / (name + ".lock");
+    const auto path = CurrentMachineRoot().RunDir() / (name + ".lock");
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
     int rc;

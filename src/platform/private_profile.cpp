@@ -75,7 +75,7 @@ fs::path LockFileFor(const fs::path& file) {
 
 fs::path ResolveProfilePath(const std::string& fileName) {
     if (fileName.find('/') != std::string::npos) return fs::path(fileName);
-    return MachineRoot::WindowsDir() / fileName;
+    return CurrentMachineRoot().WindowsDir() / fileName;
 }
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,

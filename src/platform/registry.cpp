@@ -57,7 +57,7 @@ bool OwnerWritable(unsigned mode) {
 // The folder that a call's sub-key path starts from.
 long BaseFolder(const Key* parent, fs::path& base) {
     if (parent == nullptr) {
-        base = MachineRoot::RegistryDir();
+        base = CurrentMachineRoot().RegistryDir();
         return kSuccess;
     }
     const KeyState* state = KeyAccess::StateOf(*parent);
@@ -216,6 +216,10 @@ Key::~Key() {
 
 void Key::Close() {
     state_.reset();
+}
+
+long OpenMachineKey(const MachineRoot& root, uint32_t access, Key& out) {
+    return OpenFolder(root.RegistryDir(), access, out);
 }
 
 long OpenKey(const Key* parent, const std::string& subKey, uint32_t access, Key& out) {

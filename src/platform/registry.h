@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/event.h"
+#include "platform/machine_root.h"
 
 namespace platform::reg {
 
@@ -80,6 +81,11 @@ class Key {
 // The root key HKEY_LOCAL_MACHINE is named by an empty parent path. Every
 // call takes a parent (nullptr for the root) and a sub-key path with
 // backslashes, as the Windows calls do.
+
+// HKEY_LOCAL_MACHINE of `root` as an open key, for code that carries its own
+// machine root (the simulator, tools): pass it as the parent of the calls
+// below instead of nullptr.
+long OpenMachineKey(const MachineRoot& root, uint32_t access, Key& out);
 
 long OpenKey(const Key* parent, const std::string& subKey, uint32_t access, Key& out);
 // Opens the key, creating it and its missing parents.

@@ -29,7 +29,7 @@ constexpr int kClientTimeoutMs = 30000;  // the window may be busy with a modal 
 std::string EndpointPath(const std::string& title) {
     std::string name;
     for (char c : title) name += (c == '/' || c == '\0') ? '_' : c;
-    const auto dir = MachineRoot::RunDir() / "windows";
+    const auto dir = CurrentMachineRoot().RunDir() / "windows";
     MachineRoot::EnsureDir(dir);
     return (dir / (name + ".sock")).string();
 }

@@ -118,7 +118,7 @@ SimulatorWindowTest::~SimulatorWindowTest() {
 void SimulatorWindowTest::SetUp() {
     simulator_ = std::make_unique<zsim::ModemSimulator>();
     std::string error;
-    ASSERT_TRUE(simulator_->Start(root_.Path(), error)) << error;
+    ASSERT_TRUE(simulator_->Start(root_.Root(), error)) << error;
 }
 
 void SimulatorWindowTest::UsePreset(const std::string& name) {

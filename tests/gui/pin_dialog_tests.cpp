@@ -388,7 +388,7 @@ class PinFlowTest : public SimulatorWindowTest {
     }
     void ExpectNoCodeInSettingsFile(std::initializer_list<const char*> codes) {
         const std::string text =
-            platform::ReadWholeFile(platform::MachineRoot::WindowsDir() / "HSDPA.INI").value_or("");
+            platform::ReadWholeFile(platform::CurrentMachineRoot().WindowsDir() / "HSDPA.INI").value_or("");
         EXPECT_FALSE(text.empty());
         for (const char* code : codes)
             EXPECT_EQ(text.find(code), std::string::npos) << code << " in\n" << text;

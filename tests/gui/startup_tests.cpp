@@ -84,7 +84,7 @@ TEST_F(StartupTest, NoModemShowsOnlyTheMessageAndCreatesNothing) {
     EXPECT_EQ(box.text, QString("모뎀이 연결되지 않았습니다."));
     EXPECT_EQ(box.title, QString("Zanto"));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_FALSE(fs::exists(platform::MachineRoot::Path() / "run" / "quillon_WCDMA_process.lock"));
+    EXPECT_FALSE(fs::exists(platform::CurrentMachineRoot().Path() / "run" / "quillon_WCDMA_process.lock"));
     EXPECT_EQ(settings::Read(settings::kProgramFolder), "");
     EXPECT_EQ(MainWindowWithTitle(), nullptr);
 }
@@ -131,6 +131,8 @@ QProcess* StartSecondZanto() {
     auto* process = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert(platform::kMachineRootVariable,
+               QString::fromStdString(platform::CurrentMachineRoot().Folder().string()));
     process->setProcessEnvironment(env);
     process->start(QString(ZANTO_BIN_DIR) + "/Zanto", {});
     return process;
@@ -182,7 +184,7 @@ TEST_F(StartupTest, AStaleLockOfADeadProcessDoesNotBlockAStart) {
         platform::NamedMutex holder("quillon_WCDMA_process");
         ASSERT_FALSE(holder.AlreadyExisted());
     }  // released as a dying process releases it; the lock file stays behind
-    EXPECT_TRUE(fs::exists(platform::MachineRoot::Path() / "run" / "quillon_WCDMA_process.lock"));
+    EXPECT_TRUE(fs::exists(platform::CurrentMachineRoot().Path() / "run" / "quillon_WCDMA_process.lock"));
     platform::NamedMutex again("quillon_WCDMA_process");
     EXPECT_FALSE(again.AlreadyExisted());
 }

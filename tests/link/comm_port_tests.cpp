@@ -72,17 +72,17 @@ TEST_F(CommPortTest, OpenFailsCleanlyWithoutAUsableDevice) {
         std::function<int()> defineNumber;
     };
     const Case cases[] = {
-        {"no COM name", [] { return platform::FreeComNumber(3); }},
+        {"no COM name", [] { return platform::FreeComNumber(platform::CurrentMachineRoot(), 3); }},
         {"COM name of a missing device",
          [] {
-             const int n = platform::FreeComNumber(3);
-             platform::DefineComName(n, "/dev/pts/no-such-terminal");
+             const int n = platform::FreeComNumber(platform::CurrentMachineRoot(), 3);
+             platform::DefineComName(platform::CurrentMachineRoot(), n, "/dev/pts/no-such-terminal");
              return n;
          }},
         {"COM name of a device that is no terminal",
          [] {
-             const int n = platform::FreeComNumber(3);
-             platform::DefineComName(n, "/dev/null");
+             const int n = platform::FreeComNumber(platform::CurrentMachineRoot(), 3);
+             platform::DefineComName(platform::CurrentMachineRoot(), n, "/dev/null");
              return n;
          }},
     };

@@ -25,13 +25,13 @@ PtyModem::PtyModem() {
     tcgetattr(slave_, &tio);
     cfmakeraw(&tio);
     tcsetattr(slave_, TCSANOW, &tio);
-    comNumber_ = platform::FreeComNumber(3);
-    if (!platform::DefineComName(comNumber_, slavePath_))
+    comNumber_ = platform::FreeComNumber(platform::CurrentMachineRoot(), 3);
+    if (!platform::DefineComName(platform::CurrentMachineRoot(), comNumber_, slavePath_))
         throw std::runtime_error("cannot define the COM name");
 }
 
 PtyModem::~PtyModem() {
-    platform::RemoveComName(comNumber_);
+    platform::RemoveComName(platform::CurrentMachineRoot(), comNumber_);
     CloseMaster();
     if (slave_ >= 0) close(slave_);
 }

@@ -23,7 +23,7 @@ constexpr const char* kIni = "HSDPA.INI";
 
 class ProfileFileTest : public ::testing::Test {
   protected:
-    fs::path IniPath() const { return platform::MachineRoot::WindowsDir() / kIni; }
+    fs::path IniPath() const { return platform::CurrentMachineRoot().WindowsDir() / kIni; }
 
     void Plant(const std::string& contents) const {
         std::ofstream out(IniPath(), std::ios::binary);

@@ -11,27 +11,13 @@
 
 #include "platform/machine_root.h"
 #include "platform/registry.h"
+#include "support/temp_machine_root.h"
 
 namespace zanto_test {
 
 class RegistryTest : public ::testing::Test {
   protected:
-    RegistryTest() {
-        if (const char* old = std::getenv(platform::kMachineRootVariable)) previous_ = old;
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zanto-reg-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
-        ::setenv(platform::kMachineRootVariable, root_.c_str(), 1);
-    }
-
-    ~RegistryTest() override {
-        if (previous_)
-            ::setenv(platform::kMachineRootVariable, previous_->c_str(), 1);
-        else
-            ::unsetenv(platform::kMachineRootVariable);
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    RegistryTest() : root_(temporaryRoot_.Path()) {}
 
     // <root>/registry/HKLM followed by a path with slashes.
     std::filesystem::path Hklm(const std::string& relative = "") const {
@@ -47,10 +33,11 @@ class RegistryTest : public ::testing::Test {
         return key;
     }
 
-    std::filesystem::path root_;
-
   private:
-    std::optional<std::string> previous_;
+    testsupport::TempMachineRoot temporaryRoot_;  // first: root_ names it
+
+  protected:
+    std::filesystem::path root_;
 };
 
 }  // namespace zanto_test

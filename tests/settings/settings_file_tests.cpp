@@ -81,7 +81,7 @@ TEST_F(SettingsFileTest, FirstStartWithoutFileReadsTheDefaults) {
         SCOPED_TRACE(std::string(c.key.section) + "/" + c.key.key);
         EXPECT_EQ(Read(c.key), c.expected);
     }
-    EXPECT_FALSE(std::filesystem::exists(platform::MachineRoot::WindowsDir() / kFileName));
+    EXPECT_FALSE(std::filesystem::exists(platform::CurrentMachineRoot().WindowsDir() / kFileName));
 }
 
 TEST_F(SettingsFileTest, WrittenValuesReachEveryReaderOfTheKey) {

@@ -16,7 +16,7 @@ class ControlChannelTest : public SimulatorTest {
     ControlReply Send(const std::string& line) {
         std::string error;
         const std::optional<ControlReply> reply =
-            SendControlCommand(ControlSocketPath(), line, error);
+            SendControlCommand(ControlSocketPath(platform::CurrentMachineRoot()), line, error);
         EXPECT_TRUE(reply) << error;
         return reply.value_or(ControlReply::Failure("no answer: " + error));
     }
@@ -24,7 +24,7 @@ class ControlChannelTest : public SimulatorTest {
 
 TEST_F(ControlChannelTest, SocketIsPrivateToItsOwner) {
     struct stat info {};
-    ASSERT_EQ(::stat(ControlSocketPath().c_str(), &info), 0);
+    ASSERT_EQ(::stat(ControlSocketPath(platform::CurrentMachineRoot()).c_str(), &info), 0);
     EXPECT_TRUE(S_ISSOCK(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

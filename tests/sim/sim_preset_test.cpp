@@ -58,7 +58,7 @@ using PresetControlTest = SimulatorTest;
 TEST_F(PresetControlTest, ThePresetCommandStartsOverFromTheNamedScenario) {
     const auto send = [](const std::string& line) {
         std::string error;
-        return SendControlCommand(ControlSocketPath(), line, error)
+        return SendControlCommand(ControlSocketPath(platform::CurrentMachineRoot()), line, error)
             .value_or(ControlReply::Failure("no answer: " + error));
     };
     ASSERT_TRUE(send("set status.rssi 3").ok);

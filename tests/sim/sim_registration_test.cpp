@@ -130,7 +130,7 @@ TEST_F(RegistrationTest, StopKeepsKeysThatOthersCreated) {
               reg::kSuccess);
     other.Close();
     std::string error;
-    ASSERT_TRUE(simulator_.Start(root_.Path(), error)) << error;
+    ASSERT_TRUE(simulator_.Start(root_.Root(), error)) << error;
     simulator_.Stop();
     EXPECT_TRUE(KeyExists("SYSTEM\\CurrentControlSet\\Services\\other"));
     EXPECT_FALSE(KeyExists("SYSTEM\\CurrentControlSet\\Services\\vmusbser8832"));
@@ -139,7 +139,7 @@ TEST_F(RegistrationTest, StopKeepsKeysThatOthersCreated) {
 TEST_F(RegistrationTest, ASecondSimulatorOnTheSameRootIsRefused) {
     ModemSimulator second;
     std::string error;
-    EXPECT_FALSE(second.Start(root_.Path(), error));
+    EXPECT_FALSE(second.Start(root_.Root(), error));
     EXPECT_NE(error.find("already runs"), std::string::npos) << error;
     EXPECT_EQ(DwordValue(kDeviceList, "Count"), 3u);
 }
@@ -148,13 +148,13 @@ TEST(RegistrationRecoveryTest, LeftoversOfADeadSimulatorAreTakenBack) {
     TempMachineRoot root;
     // What a simulator killed without cleaning up leaves: a listed device
     // whose COM names point at ttys that are gone.
-    DriverRegistration abandoned(*ProductModelFor("8832"));
+    DriverRegistration abandoned(*ProductModelFor("8832"), platform::CurrentMachineRoot());
     InterfaceComNumbers stale{};
     std::string error;
     ASSERT_TRUE(abandoned.Plug({"/dev/null", "/dev/null", "/dev/null"}, stale, error)) << error;
 
     ModemSimulator simulator;
-    ASSERT_TRUE(simulator.Start(root.Path(), error)) << error;
+    ASSERT_TRUE(simulator.Start(root.Root(), error)) << error;
     EXPECT_EQ(*simulator.ComNumbers(), stale);  // the stale names were freed and reused
     for (size_t i = 0; i < kInterfaceCount; ++i)
         EXPECT_EQ(platform::ResolveComDevice(stale[i]),
@@ -188,7 +188,7 @@ TEST(GenericModelTest, RegistersUnderTheGenericDriverService) {
     TempMachineRoot root;
     ModemSimulator simulator(*ProductModelFor("generic"));
     std::string error;
-    ASSERT_TRUE(simulator.Start(root.Path(), error)) << error;
+    ASSERT_TRUE(simulator.Start(root.Root(), error)) << error;
     EXPECT_EQ(DwordValue("SYSTEM\\CurrentControlSet\\Services\\vmusbser\\Enum", "Count"), 3u);
     NoBoxes boxes;
     int serviceIndex = -1;

@@ -139,7 +139,7 @@ std::optional<Bytes> Exchange(PortClient& port, const Bytes& request) {
 void SimulatorTest::SetUp() {
     ASSERT_FALSE(root_.Path().empty());
     std::string error;
-    ASSERT_TRUE(simulator_.Start(root_.Path(), error)) << error;
+    ASSERT_TRUE(simulator_.Start(root_.Root(), error)) << error;
 }
 
 int SimulatorTest::ComNumber(UsbInterface usbInterface) const {

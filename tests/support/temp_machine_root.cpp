@@ -10,7 +10,7 @@ namespace testsupport {
 namespace fs = std::filesystem;
 namespace reg = platform::reg;
 
-TempMachineRoot::TempMachineRoot() {
+TempMachineRoot::TempMachineRoot() : previous_(platform::CurrentMachineRoot()) {
     // A memory file system where there is one: the registry syncs every
     // write, which on a disk makes each test slow for nothing.
     std::error_code ec;
@@ -18,18 +18,11 @@ TempMachineRoot::TempMachineRoot() {
         fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string tmpl = (base / "zanto-test-XXXXXX").string();
     path_ = ::mkdtemp(tmpl.data());
-    if (const char* old = std::getenv(platform::kMachineRootVariable)) {
-        previous_ = old;
-        hadPrevious_ = true;
-    }
-    ::setenv(platform::kMachineRootVariable, path_.c_str(), 1);
+    platform::UseMachineRoot(platform::MachineRoot(path_));
 }
 
 TempMachineRoot::~TempMachineRoot() {
-    if (hadPrevious_)
-        ::setenv(platform::kMachineRootVariable, previous_.c_str(), 1);
-    else
-        ::unsetenv(platform::kMachineRootVariable);
+    platform::UseMachineRoot(previous_);
     std::error_code ec;
     fs::remove_all(path_, ec);
 }

@@ -1,9 +1,12 @@
-// A fresh machine root for one test: a temporary folder named by
-// ZANTO_MACHINE_ROOT while the object lives, removed afterwards.
+// A fresh machine root for one test: a temporary folder installed as the
+// process's machine root while the object lives, removed afterwards. The
+// one fixture of every suite that needs a root.
 #pragma once
 
 #include <filesystem>
 #include <string>
+
+#include "platform/machine_root.h"
 
 namespace testsupport {
 
@@ -15,11 +18,11 @@ class TempMachineRoot {
     TempMachineRoot& operator=(const TempMachineRoot&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
+    platform::MachineRoot Root() const { return platform::MachineRoot(path_); }
 
   private:
     std::filesystem::path path_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+    platform::MachineRoot previous_;
 };
 
 // Registers a device interface as the modem's driver does: the instance in

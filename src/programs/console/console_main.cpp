@@ -8,12 +8,13 @@
 #include <cstring>
 #include <thread>
 
-#include "programs/console/console_view.h"
-#include "status/indicator_view.h"
-#include "status/modem_status_display.h"
 #include "modem/comm_port_link.h"
 #include "modem/command_worker.h"
+#include "platform/machine_root.h"
+#include "programs/console/console_view.h"
 #include "settings/settings_file.h"
+#include "status/indicator_view.h"
+#include "status/modem_status_display.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    platform::UseMachineRoot(platform::MachineRoot::FromEnvironment());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 

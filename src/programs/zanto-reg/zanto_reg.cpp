@@ -259,13 +259,14 @@ int CommandDeleteKey(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    platform::MachineRoot root = platform::MachineRoot::FromEnvironment();
     while (!args.empty() && args[0].rfind("--", 0) == 0) {
         if (args[0] == "--help") {
             PrintUsage(std::cout);
             return kExitDone;
         }
         if (args[0] == "--root" && args.size() >= 2) {
-            ::setenv(platform::kMachineRootVariable, args[1].c_str(), 1);
+            root = platform::MachineRoot(args[1]);
             args.erase(args.begin(), args.begin() + 2);
             continue;
         }
@@ -276,6 +277,7 @@ int main(int argc, char** argv) {
         PrintUsage(std::cerr);
         return kExitUsage;
     }
+    platform::UseMachineRoot(root);
     const std::string command = args[0];
     args.erase(args.begin());
     int status = kExitUsage;

@@ -86,7 +86,7 @@ void WorkerSimTest::StartSimulator(
     std::string error;
     for (const auto& [key, value] : settings)
         ASSERT_TRUE(simulator_.State().Set(key, value, error)) << error;
-    ASSERT_TRUE(simulator_.Start(root_.Path(), error)) << error;
+    ASSERT_TRUE(simulator_.Start(root_.Root(), error)) << error;
 }
 
 bool WorkerSimTest::PollingSince(size_t from, int polls) const {
@@ -116,7 +116,7 @@ bool WorkerSimTest::FireReconnectTimer(std::chrono::milliseconds limit) {
 }
 
 std::string WorkerSimTest::SettingsFileText() const {
-    return platform::ReadWholeFile(platform::MachineRoot::WindowsDir() / "HSDPA.INI").value_or("");
+    return platform::ReadWholeFile(platform::CurrentMachineRoot().WindowsDir() / "HSDPA.INI").value_or("");
 }
 
 void WorkerSimTest::PrintDiagnostics() const {
