@@ -3,9 +3,9 @@
 #include <string>
 
 #include "link/comm_port.h"
-#include "modem/port_search.h"
 #include "log/debug_log.h"
 #include "modem/modem_clock.h"
+#include "modem/port_search.h"
 
 namespace app {
 

@@ -45,7 +45,7 @@ TEST_F(SimulatorWindowTest, StartsIdleAndOpensTheButtonsOnceTheModemIsReady) {
     const auto outcome = RunWindow([&](CCorbelDlg& window) {
         window.show();
         // Before the worker has shown anything.
-        EXPECT_TRUE(window.Worker().WorkerRunning());
+        EXPECT_TRUE(window.Session().Worker().WorkerRunning());
         for (int id : {ctl::kConnect, ctl::kDisconnect, ctl::kSettings, ctl::kNumberRegistration})
             EXPECT_FALSE(ButtonEnabled(window, id)) << id;
         EXPECT_TRUE(ButtonEnabled(window, ctl::kClose));
@@ -70,8 +70,8 @@ TEST_F(SimulatorWindowTest, StartsIdleAndOpensTheButtonsOnceTheModemIsReady) {
         SaveScreenshot(window, "main-window-ready");
 
         QTest::mouseClick(Control<QWidget>(window, ctl::kClose), Qt::LeftButton);
-        EXPECT_FALSE(window.Worker().WorkerRunning());
-        EXPECT_EQ(window.State().dmWork.load(), modem::DM_STOPPED);
+        EXPECT_FALSE(window.Session().Worker().WorkerRunning());
+        EXPECT_EQ(window.Session().State().dmWork.load(), modem::DM_STOPPED);
     });
     EXPECT_EQ(outcome, app::StartupOutcome::Ran);
 }
@@ -97,7 +97,7 @@ TEST_F(SimulatorWindowTest, ThePinEnteredInTheDialogUnlocksTheUsim) {
         EXPECT_EQ(title, "PIN : (3)");
         EXPECT_TRUE(lettersRefused);
         EXPECT_EQ(confirmation, QString::fromUtf8(modem::simtext::kPinAccepted));
-        EXPECT_TRUE(window.State().usimPresent.load());
+        EXPECT_TRUE(window.Session().State().usimPresent.load());
     });
 }
 
@@ -112,8 +112,8 @@ TEST_F(SimulatorWindowTest, AWorkersBoxIsAnsweredWhileTheGuiThreadStopsTheWorker
         AnswerNextBox(&seen);
         window.StopWorker();
         EXPECT_EQ(seen, QString::fromUtf8(modem::simtext::kPukBlocked));
-        EXPECT_FALSE(window.Worker().WorkerRunning());
-        EXPECT_EQ(window.State().dmWork.load(), modem::DM_STOPPED);
+        EXPECT_FALSE(window.Session().Worker().WorkerRunning());
+        EXPECT_EQ(window.Session().State().dmWork.load(), modem::DM_STOPPED);
         EXPECT_EQ(window.EngineView().WaitingCallers(), 0);
     });
 }
@@ -127,10 +127,10 @@ TEST_F(SimulatorWindowTest, TheSettingsButtonReadsTheCardThroughTheHandOver) {
         QTest::mouseClick(Control<QWidget>(window, ctl::kSettings), Qt::LeftButton);
         // The worker was parked for the card read and runs on afterwards.
         EXPECT_GT(simulator_->Counters().requests.load(), before);
-        EXPECT_TRUE(window.Worker().WorkerRunning());
-        EXPECT_FALSE(modem::IsStoppedOrEnding(window.State().dmWork.load()));
+        EXPECT_TRUE(window.Session().Worker().WorkerRunning());
+        EXPECT_FALSE(modem::IsStoppedOrEnding(window.Session().State().dmWork.load()));
         EXPECT_TRUE(
-            WaitFor([&] { return window.State().dmWork.load() == modem::DM_STATUS; }, 5000));
+            WaitFor([&] { return window.Session().State().dmWork.load() == modem::DM_STATUS; }, 5000));
         EXPECT_EQ(window.PanelView(), app::Panel::None);
     });
 }
@@ -145,8 +145,8 @@ TEST_F(SimulatorWindowTest, ReconnectTimerRestartsTwiceThenOnlyAdvises) {
         window.InitDialog();
         // A worker that runs needs no reconnecting.
         window.OnTimer(timer::kReconnect);
-        EXPECT_EQ(window.State().reconnectCount.load(), 0);
-        EXPECT_TRUE(window.Worker().WorkerRunning());
+        EXPECT_EQ(window.Session().State().reconnectCount.load(), 0);
+        EXPECT_TRUE(window.Session().Worker().WorkerRunning());
         struct Round {
             bool restarted;
             bool advised;
@@ -156,8 +156,8 @@ TEST_F(SimulatorWindowTest, ReconnectTimerRestartsTwiceThenOnlyAdvises) {
             SCOPED_TRACE(i);
             window.StopWorker();
             window.OnTimer(timer::kReconnect);
-            EXPECT_EQ(window.State().reconnectCount.load(), static_cast<int>(i) + 1);
-            EXPECT_EQ(window.Worker().WorkerRunning(), rounds[i].restarted);
+            EXPECT_EQ(window.Session().State().reconnectCount.load(), static_cast<int>(i) + 1);
+            EXPECT_EQ(window.Session().Worker().WorkerRunning(), rounds[i].restarted);
             EXPECT_EQ(window.StatusTextShown() == advice, rounds[i].advised);
             if (!rounds[i].advised) {
                 EXPECT_EQ(window.StatusTextShown(),
@@ -176,12 +176,12 @@ TEST_F(SimulatorWindowTest, AModemThatStopsAnsweringIsReconnectedOnce) {
         window.show();
         ASSERT_TRUE(WaitFor([&] { return ButtonEnabled(window, ctl::kSettings); }));
         simulator_->Faults().Arm(zsim::FaultKind::NoReply, zsim::Repeat::UntilCleared, 1, 0);
-        ASSERT_TRUE(WaitFor([&] { return window.State().reconnectCount.load() == 1; }, 60000));
+        ASSERT_TRUE(WaitFor([&] { return window.Session().State().reconnectCount.load() == 1; }, 60000));
         simulator_->Faults().Clear();
-        EXPECT_TRUE(window.Worker().WorkerRunning());
-        EXPECT_TRUE(WaitFor([&] { return window.State().dmWork.load() == modem::DM_STATUS; }));
+        EXPECT_TRUE(window.Session().Worker().WorkerRunning());
+        EXPECT_TRUE(WaitFor([&] { return window.Session().State().dmWork.load() == modem::DM_STATUS; }));
         EXPECT_FALSE(window.StatusTextShown().contains("모뎀을 리셋 시켜"));
-        EXPECT_EQ(window.State().reconnectCount.load(), 1);
+        EXPECT_EQ(window.Session().State().reconnectCount.load(), 1);
     });
 }
 

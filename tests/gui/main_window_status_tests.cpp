@@ -67,8 +67,8 @@ TEST_F(StatusWindowTest, InServiceOnTheHomeNetworkShowsFullBarsAndTheBanner) {
             window.show();
             WaitUntilInService(window);
             EXPECT_EQ(window.SignalLevel(), 5);
-            EXPECT_GE(window.Indicators().StoredCode(ctl::kSignal), 16);
-            EXPECT_EQ(window.Indicators().StoredCode(ctl::kStatusTextIndicator),
+            EXPECT_GE(window.Session().Indicators().StoredCode(ctl::kSignal), 16);
+            EXPECT_EQ(window.Session().Indicators().StoredCode(ctl::kStatusTextIndicator),
                       app::kStatusBanner);
             EXPECT_FALSE(Control<QWidget>(window, ctl::kCall)->isVisibleTo(&window));
             // Not connected: the tray shows its offline picture whatever the bars.
@@ -76,10 +76,10 @@ TEST_F(StatusWindowTest, InServiceOnTheHomeNetworkShowsFullBarsAndTheBanner) {
             Screenshot(window, "main-window-in-service");
 
             // Connected: the tray follows the bars from the next poll on.
-            window.State().rasState.store(static_cast<int>(app::RasState::Connected));
+            window.Session().State().rasState.store(static_cast<int>(app::RasState::Connected));
             EXPECT_EQ(window.DialUpState(), app::RasState::Connected);
             EXPECT_TRUE(WaitFor([&] { return window.Tray()->IconResource() == 252 + 5; }, 10000));
-            window.State().rasState.store(static_cast<int>(app::RasState::Idle));
+            window.Session().State().rasState.store(static_cast<int>(app::RasState::Idle));
             EXPECT_TRUE(WaitFor([&] { return window.Tray()->IconResource() == 258; }, 10000));
         },
         app::CSystemTray::TrayHost::AssumeAvailable);
@@ -104,7 +104,7 @@ TEST_F(StatusWindowTest, AnotherNetworkShowsTheRoamingMarkAndItsName) {
                    window.StatusTextShown() == "Partner Net";
         })) << window.StatusTextShown().toStdString();
         EXPECT_EQ(PictureBitmap(window, ctl::kSignal), kFiveBars);
-        EXPECT_EQ(window.Indicators().StoredCode(ctl::kStatusTextIndicator),
+        EXPECT_EQ(window.Session().Indicators().StoredCode(ctl::kStatusTextIndicator),
                   app::kStatusNetworkName);
         Screenshot(window, "main-window-roaming");
 

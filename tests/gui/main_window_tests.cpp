@@ -198,7 +198,7 @@ TEST_P(IndicatorCodeTest, DrawsTheCodesPicture) {
 
     const bool visibleBefore = picture->isVisibleTo(&window);
     // The window's own way: through its indicator state to the drawing.
-    window.Indicators().ShowIndicator(c.control, c.code);
+    window.Session().Indicators().ShowIndicator(c.control, c.code);
 
     EXPECT_EQ(PictureBitmap(window, c.control), c.bitmap == kUnchanged ? kBefore : c.bitmap);
     switch (c.visibility) {
@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, StatusTextCodes) {
         {-1, nullptr},
     };
     CCorbelDlg& window = MakeWindow();
-    window.State().UpdateRecords([](modem::ModemRecords& r) { r.providerName = "Ondrel"; });
+    window.Session().State().UpdateRecords([](modem::ModemRecords& r) { r.providerName = "Ondrel"; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         window.SetStatusText("before");
@@ -304,24 +304,24 @@ TEST_F(MainWindowTest, StatusTextCodes) {
 // the stored codes so that the first code after it is drawn again.
 TEST_F(MainWindowTest, TheWindowsIndicatorCallsKeepTheOwnershipAndTheStoredCodes) {
     CCorbelDlg& window = MakeWindow();
-    window.State().textOwnership.store(2);  // the dial-up thread's text
+    window.Session().State().textOwnership.store(2);  // the dial-up thread's text
     window.SetStatusText("dialling");
     window.OnTimer(timer::kBanner);
     EXPECT_EQ(window.StatusTextShown(), "dialling");
-    window.State().textOwnership.store(0);
+    window.Session().State().textOwnership.store(0);
     window.OnTimer(timer::kBanner);
     EXPECT_EQ(window.StatusTextShown(), QString::fromUtf8(app::kProductBanner));
 
-    window.Indicators().ShowIndicator(ctl::kMessage, 1);
-    EXPECT_EQ(window.Indicators().StoredCode(ctl::kMessage), 1);
+    window.Session().Indicators().ShowIndicator(ctl::kMessage, 1);
+    EXPECT_EQ(window.Session().Indicators().StoredCode(ctl::kMessage), 1);
     Control<QLabel>(window, ctl::kMessage)->hide();
-    window.Indicators().ShowIndicator(ctl::kMessage, 1);  // a repeat: nothing drawn
+    window.Session().Indicators().ShowIndicator(ctl::kMessage, 1);  // a repeat: nothing drawn
     EXPECT_FALSE(Control<QLabel>(window, ctl::kMessage)->isVisibleTo(&window));
-    window.State().textOwnership.store(1);
+    window.Session().State().textOwnership.store(1);
     window.InitMember();
-    EXPECT_EQ(window.State().textOwnership.load(), 0);
-    EXPECT_EQ(window.Indicators().StoredCode(ctl::kMessage), app::kStoredCodeUnset);
-    window.Indicators().ShowIndicator(ctl::kMessage, 1);
+    EXPECT_EQ(window.Session().State().textOwnership.load(), 0);
+    EXPECT_EQ(window.Session().Indicators().StoredCode(ctl::kMessage), app::kStoredCodeUnset);
+    window.Session().Indicators().ShowIndicator(ctl::kMessage, 1);
     EXPECT_TRUE(Control<QLabel>(window, ctl::kMessage)->isVisibleTo(&window));
 }
 
@@ -344,16 +344,16 @@ TEST_F(MainWindowTest, TrayIconFollowsTheSignalOnlyWhileConnected) {
     CCorbelDlg& window = MakeWindow(app::CSystemTray::TrayHost::AssumeAvailable);
     ASSERT_TRUE(window.Tray()->Enabled());
     for (int code : {20, 7, 153}) {
-        window.Indicators().ShowIndicator(ctl::kSignal, code);
+        window.Session().Indicators().ShowIndicator(ctl::kSignal, code);
         EXPECT_EQ(window.Tray()->IconResource(), 258) << code;
     }
-    window.State().rasState.store(static_cast<int>(app::RasState::Connected));
+    window.Session().State().rasState.store(static_cast<int>(app::RasState::Connected));
     const struct {
         int code;
         int icon;
     } connected[] = {{20, 257}, {7, 253}, {7, 253}, {153, 252}, {3, 252}, {40, 252}};
     for (const auto& c : connected) {
-        window.Indicators().ShowIndicator(ctl::kSignal, c.code);
+        window.Session().Indicators().ShowIndicator(ctl::kSignal, c.code);
         EXPECT_EQ(window.Tray()->IconResource(), c.icon) << c.code;
     }
     // Drawing alone leaves the tray to the indicator state.
@@ -376,14 +376,14 @@ std::tm At(int year, int month, int day, int hour, int minute, int second) {
 
 TEST_F(MainWindowTest, ClockTickAdvancesTheClockBaseAndWritesTheInfoLine) {
     CCorbelDlg& window = MakeWindow();
-    window.State().UpdateRecords(
+    window.Session().State().UpdateRecords(
         [](modem::ModemRecords& r) { r.clockBase = At(2024, 2, 29, 23, 59, 58); });
-    window.State().dmWork.store(modem::DM_STATUS);
+    window.Session().State().dmWork.store(modem::DM_STATUS);
     window.OnTimer(timer::kClock);
     EXPECT_EQ(window.InfoLineText(), "2024.02.29 23:59:59");
     window.OnTimer(timer::kClock);
     EXPECT_EQ(window.InfoLineText(), "2024.03.01 00:00:00");
-    window.State().UpdateRecords(
+    window.Session().State().UpdateRecords(
         [](modem::ModemRecords& r) { r.clockBase = At(2023, 12, 31, 23, 59, 59); });
     window.OnTimer(timer::kClock);
     EXPECT_EQ(window.InfoLineText(), "2024.01.01 00:00:00");
@@ -404,16 +404,16 @@ TEST_F(MainWindowTest, ClockLineLeavesOtherTextsAloneButKeepsCounting) {
     CCorbelDlg& window = MakeWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dmWork << " / " << c.infoLine);
-        window.State().UpdateRecords(
+        window.Session().State().UpdateRecords(
             [](modem::ModemRecords& r) { r.clockBase = At(2024, 5, 1, 10, 0, 0); });
-        window.Worker().SetInfoLine(c.infoLine);
-        window.State().dmWork.store(c.dmWork);
+        window.Session().Worker().SetInfoLine(c.infoLine);
+        window.Session().State().dmWork.store(c.dmWork);
         window.OnTimer(timer::kClock);
         EXPECT_EQ(window.InfoLineText(),
                   c.written ? QString("2024.05.01 10:00:01") : QString::fromUtf8(c.infoLine));
         // The clock went on meanwhile: the next free tick is not behind.
-        window.State().dmWork.store(modem::DM_STATUS);
-        window.Worker().SetInfoLine("");
+        window.Session().State().dmWork.store(modem::DM_STATUS);
+        window.Session().Worker().SetInfoLine("");
         window.OnTimer(timer::kClock);
         EXPECT_EQ(window.InfoLineText(), "2024.05.01 10:00:02");
     }
@@ -530,7 +530,7 @@ TEST_F(MainWindowTest, EveryExitPathEndsTheWindow) {
         const auto outcome = RunWindow([&](CCorbelDlg& window) {
             QTimer::singleShot(0, &window, [&] { paths[i](window); });
             result = window.RunModal();
-            EXPECT_FALSE(window.Worker().WorkerRunning());
+            EXPECT_FALSE(window.Session().Worker().WorkerRunning());
         });
         EXPECT_EQ(outcome, app::StartupOutcome::Ran);
         EXPECT_EQ(result, QDialog::Accepted);

@@ -401,7 +401,7 @@ TEST_F(PinFlowTest, AWrongPinIsToldWithTheAttemptsLeftAndTheRightOneReadiesTheMo
         std::vector<modem::ModalMarker> markers;
         ModalAnswerer answerer({EnterPin(kWrongPin), EnterPin(kRightPin)});
         answerer.onDialog = [&](CPinCodeDlg&) {
-            markers.push_back(window.State().modalMarker.load());
+            markers.push_back(window.Session().State().modalMarker.load());
         };
         window.show();
         ASSERT_TRUE(WaitFor([&] { return SettingsButtonEnabled(window); }));
@@ -411,7 +411,7 @@ TEST_F(PinFlowTest, AWrongPinIsToldWithTheAttemptsLeftAndTheRightOneReadiesTheMo
         EXPECT_TRUE(answerer.Boxes()[0].contains("2/3")) << answerer.Boxes()[0].toStdString();
         EXPECT_EQ(answerer.Boxes()[1], QString::fromUtf8(modem::simtext::kPinAccepted));
         EXPECT_EQ(markers, std::vector<modem::ModalMarker>(2, modem::ModalMarker::PinDialog));
-        EXPECT_EQ(window.State().modalMarker.load(), modem::ModalMarker::None);
+        EXPECT_EQ(window.Session().State().modalMarker.load(), modem::ModalMarker::None);
         EXPECT_EQ(simulator_->State().Get("usim.pin_verified"), "1");
         ExpectNoCodeInSettingsFile({kWrongPin, kRightPin});
     });
@@ -445,7 +445,7 @@ TEST_F(PinFlowTest, TheUnblockLoopAsksAgainAfterAWrongCodeUntilTheModemIsReset) 
         EXPECT_TRUE(answerer.Boxes()[0].contains("9/10")) << answerer.Boxes()[0].toStdString();
         EXPECT_EQ(answerer.Boxes()[1], QString::fromUtf8(modem::simtext::kUnblockDoneRestart));
         EXPECT_EQ(simulator_->State().Get("usim.pin"), kNewPin);
-        EXPECT_EQ(window.State().modalMarker.load(), modem::ModalMarker::None);
+        EXPECT_EQ(window.Session().State().modalMarker.load(), modem::ModalMarker::None);
         ExpectNoCodeInSettingsFile({kWrongPuk, kPuk, kNewPin});
     });
 }
@@ -462,9 +462,9 @@ TEST_F(PinFlowTest, TheUnblockLoopEndsByItselfWhenNoAttemptIsLeft) {
                   QStringList{QString::fromUtf8(modem::simtext::kUnblockUnusable)});
         EXPECT_EQ(Resets(), 0u);
         EXPECT_TRUE(window.isVisible());
-        EXPECT_TRUE(window.Worker().WorkerRunning());
+        EXPECT_TRUE(window.Session().Worker().WorkerRunning());
         // Nothing of the entry is left for a later command: only defaults.
-        const modem::EnteredCodes left = window.State().codes.Take(modem::CodeUse::Unblock);
+        const modem::EnteredCodes left = window.Session().State().codes.Take(modem::CodeUse::Unblock);
         EXPECT_EQ(left.first, "7415");
         EXPECT_EQ(left.second, "");
     });
@@ -478,7 +478,7 @@ TEST_F(PinFlowTest, LeavingTheUnblockLoopEndsTheProgram) {
         window.OnPukDlgShow();
         EXPECT_EQ(answerer.Titles().size(), 1);
         EXPECT_FALSE(window.isVisible());
-        EXPECT_FALSE(window.Worker().WorkerRunning());
+        EXPECT_FALSE(window.Session().Worker().WorkerRunning());
     });
 }
 
@@ -490,7 +490,7 @@ TEST_F(PinFlowTest, CancellingTheStartUpPinDialogThroughTheSlotEndsTheProgram) {
         modem::ModalMarker whileOpen = modem::ModalMarker::None;
         bool fellBack = false;
         ModalAnswerer answerer({[&](CPinCodeDlg& dialog) {
-            whileOpen = window.State().modalMarker.load();
+            whileOpen = window.Session().State().modalMarker.load();
             std::thread([&] { window.CancelModalBox(); }).join();
             ExitLaterIfStillOpen(dialog, fellBack);
         }});
@@ -498,8 +498,8 @@ TEST_F(PinFlowTest, CancellingTheStartUpPinDialogThroughTheSlotEndsTheProgram) {
         ASSERT_TRUE(WaitFor([&] { return !window.isVisible(); }));
         EXPECT_FALSE(fellBack);
         EXPECT_EQ(whileOpen, modem::ModalMarker::PinDialog);
-        EXPECT_EQ(window.State().modalMarker.load(), modem::ModalMarker::None);
-        EXPECT_FALSE(window.Worker().WorkerRunning());
+        EXPECT_EQ(window.Session().State().modalMarker.load(), modem::ModalMarker::None);
+        EXPECT_FALSE(window.Session().Worker().WorkerRunning());
     });
 }
 
@@ -516,7 +516,7 @@ TEST_F(PinFlowTest, ExitWhileTheWorkersPinDialogIsOpenEndsTheProgram) {
         window.show();
         ASSERT_TRUE(WaitFor([&] { return !window.isVisible(); }));
         EXPECT_FALSE(fellBack);
-        EXPECT_FALSE(window.Worker().WorkerRunning());
+        EXPECT_FALSE(window.Session().Worker().WorkerRunning());
     });
 }
 

@@ -11,16 +11,16 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "gui/tray/notice_window.h"
+#include "gui/tray/system_tray.h"
+#include "log/debug_log.h"
+#include "modem/modem_clock.h"
+#include "session/qos_profile.h"
+#include "session/usim_mirror_rows.h"
+#include "settings/settings_file.h"
 #include "startup/application.h"
 #include "status/clock_line.h"
 #include "status/indicator_codes.h"
-#include "gui/tray/notice_window.h"
-#include "session/qos_profile.h"
-#include "gui/tray/system_tray.h"
-#include "session/usim_mirror_rows.h"
-#include "log/debug_log.h"
-#include "modem/modem_clock.h"
-#include "settings/settings_file.h"
 #include "ui/edit_ex.h"
 #include "ui/hover_button.h"
 #include "ui/resources.h"
@@ -32,10 +32,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kDialUpEntryName = "Ondrel NetWork";
-constexpr uint32_t kWorkerRetryDelayMs = 800;
 constexpr uint32_t kAfterStopMs = 100;
-constexpr int kStopPollMs = 5;
 
 constexpr QRect kLogoArea{16, 10, 143, 28};
 
@@ -49,7 +46,9 @@ CCorbelDlg::CCorbelDlg(CCorbelApp& app, QWidget* parent, CSystemTray::TrayHost t
       app_(app),
       windowView_(*this),
       view_(windowView_),
-      indicators_(view_, state_) {
+      session_(std::make_unique<session::ModemSession>(session::SessionEnvironment{
+          view_, view_, modem::SystemClock(), modem::Threading::Threaded, app.DatabasePath(),
+          app.DriverServiceIndex()})) {
     setObjectName(QString::number(kMainDialogId));
     // The main window of the program: a top-level window with a taskbar
     // entry, its frame drawn by the skin.
@@ -67,14 +66,6 @@ CCorbelDlg::CCorbelDlg(CCorbelApp& app, QWidget* parent, CSystemTray::TrayHost t
     const std::string folder = settings::Read(settings::kProgramFolder);
     if (!folder.empty()) logo_ = zui::LoadProgramLogo(QString::fromStdString(folder));
 
-    state_.driverServiceIndex.store(app_.DriverServiceIndex());
-    // The worker draws through the indicator state and hands every status
-    // reply to the status rules.
-    worker_ = std::make_unique<modem::CommandWorker>(
-        modem::WorkerEnvironment{state_, indicators_, link_, modem::SystemClock(), view_,
-                                 &statusDisplay_, modem::Threading::Threaded});
-    worker_->SetInitMember([this] { InitMember(); });
-    worker_->SetIndicatorReset([this] { indicators_.Reset(); });
     CreateTray(trayHost);
 }
 
@@ -83,11 +74,9 @@ CCorbelDlg::~CCorbelDlg() {
     // No second start may reach a window that is going.
     endpoint_.Close();
     for (auto& [id, timer] : timers_) timer->stop();
-    // The device-presence and dial-up threads stop here, before the worker,
-    // once the window has them.
     StopWorker();
     if (tray_) tray_->RemoveIcon();
-    DropUsimRows("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
+    session_->DropUsimMirrors("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
     if (waitCursorDepth_ > 0) QApplication::restoreOverrideCursor();
     zlog::SuspendWriting();
 }
@@ -120,28 +109,17 @@ void CCorbelDlg::showEvent(QShowEvent* event) {
 }
 
 void CCorbelDlg::InitFunction() {
-    // The QoS profile on the AT port, while no worker exists.
-    SendQosProfile(view_, modem::SystemClock());
+    // The session's share first: the QoS profile on the AT port, a fresh
+    // run's state, the settings, the indicators of a modem not yet ready,
+    // the USIM mirrors dropped, no connection and no worker yet.
+    session_->Prepare();
 
-    // A fresh run.
-    state_.invalidUsim.store(false);
     messageWindowBusy_ = false;
     buttonBusy_ = false;
-    state_.reconnectCount.store(0);
-    state_.usimPresent.store(true);
     setWindowIcon(zui::LoadIcon(kProgramIcon));
     controls_.progressBar->hide();
-
-    InitMember();
-    ReadSettings();
-
-    // What shows until the modem is ready.
-    SetInitialIndicators();
+    SetPictureBitmap(*controls_.Picture(ctl::kUsim), 229);
     DisableStartButtons();
-
-    // The USIM mirrors are read again from the card when needed.
-    DropUsimRows("InitFunction  SMS DB Sim Record Delete",
-                 "InitFunction PBOOK DB Sim Record Delete");
 
     // The dial pad, messaging and phone book buttons never show.
     for (int id : {ctl::kDialPad, ctl::kMessaging, ctl::kPhoneBook}) controls_.Button(id)->hide();
@@ -152,63 +130,19 @@ void CCorbelDlg::InitFunction() {
     // No side panel open.
     UserActiveView(static_cast<int>(Panel::None), 0);
 
-    // Device presence and dial-up come with their own windows and
-    // threads. Until then no connection exists: only the connect button
-    // shows and the dial-up state stays idle.
+    // No connection yet: only the connect button shows.
     controls_.Button(ctl::kDisconnect)->hide();
-    state_.rasState.store(static_cast<int>(RasState::Idle));
 
-    // Empty lines, no worker command yet, no USIM picture.
-    worker_->SetInfoLine("");
+    // An empty dial-up line, no USIM picture.
     controls_.Label(ctl::kDialUpLine)->SetText(QString());
-    state_.dmWork.store(modem::DM_STOPPED);
     controls_.Picture(ctl::kUsim)->hide();
 
-    StartWorker();
+    session_->Start();
     SetTitleAndOpenEndpoint();
-    ResetClockBase();
 }
 
 void CCorbelDlg::InitMember() {
-    state_.engineeringViewShown.store(false);
-    // Stored codes 255, status-text code 0, signal level 0 (no network state
-    // left over).
-    indicators_.Reset();
-    state_.showNetworkName.store(false);
-    state_.textOwnership.store(0);
-    state_.usimNetworkClass.store(0);
-    state_.usimPresent.store(true);
-    DebugLog(LEVEL_DM, "InitMember ");
-}
-
-void CCorbelDlg::ReadSettings() {
-    userName_ = QString::fromStdString(settings::Read(settings::kUserName));
-    password_ = QString::fromStdString(settings::Read(settings::kPassword));
-    phoneNumber_ = QString::fromStdString(settings::Read(settings::kPhoneNumberAtStartup));
-    state_.manualNetworkSelection.store(settings::Read(settings::kManualNetworkSelection) == "1");
-    state_.showNetworkName.store(settings::Read(settings::kShowNetworkName) != 0);
-    comPort_ = std::atoi(settings::Read(settings::kComPort).c_str());
-    baudRate_ = std::atoi(settings::Read(settings::kBaudRate).c_str());
-    dialUpEntryName_ = QString::fromUtf8(kDialUpEntryName);
-    state_.storedCallState.store(255);
-}
-
-void CCorbelDlg::SetInitialIndicators() {
-    // Through the indicator state, so that its stored codes and the tray
-    // icon match what shows.
-    modem::MainView& view = indicators_;
-    view.ShowIndicator(ctl::kBattery, 0);
-    view.ShowIndicator(ctl::kSignal, kSignalNoNetwork);
-    state_.lastSrvStatus.store(255);
-    view.ShowIndicator(ctl::kMessage, 0);
-    view.ShowIndicator(ctl::kConnectionIcon, 2);
-    view.ShowIndicator(ctl::kNetworkIcon, 1);
-    view.ShowControl(ctl::kConnectionIcon, modem::Visibility::Hidden);
-    view.ShowControl(ctl::kNetworkIcon, modem::Visibility::Hidden);
-    view.ShowIndicator(ctl::kCharge, 0);
-    SetPictureBitmap(*controls_.Picture(ctl::kUsim), 229);
-    view.ShowIndicator(ctl::kCall, 129);
-    view.ShowIndicator(ctl::kNetworkMode, 4);
+    session_->InitMember();
 }
 
 void CCorbelDlg::DisableStartButtons() {
@@ -219,12 +153,6 @@ void CCorbelDlg::DisableStartButtons() {
     controls_.Button(ctl::kNumberRegistration)->setEnabled(false);
     controls_.Button(ctl::kNumberRegistration)->hide();
     controls_.Button(ctl::kReset)->hide();
-}
-
-void CCorbelDlg::StartWorker() {
-    if (worker_->UserDmRestart()) return;
-    QThread::msleep(kWorkerRetryDelayMs);
-    worker_->UserDmRestart();
 }
 
 void CCorbelDlg::SetTitleAndOpenEndpoint() {
@@ -241,26 +169,6 @@ void CCorbelDlg::SetTitleAndOpenEndpoint() {
     DebugLog(LEVEL_ST, "main window ready");
 }
 
-void CCorbelDlg::ResetClockBase() {
-    const std::tm now = modem::SystemClock().LocalTime();
-    state_.UpdateRecords([&](modem::ModemRecords& records) {
-        records.clockBase = now;
-        records.clockBaseSet = true;
-    });
-}
-
-std::string CCorbelDlg::DatabasePath() const {
-    return app_.DatabasePath();
-}
-
-void CCorbelDlg::DropUsimRows(const char* messageLog, const char* contactLog) {
-    const std::string path = DatabasePath();
-    DebugLog(LEVEL_SMS, "%s", messageLog);
-    if (!path.empty()) DeleteUsimMessageRows(path);
-    DebugLog(LEVEL_PB, "%s", contactLog);
-    if (!path.empty()) DeleteUsimContactRows(path);
-}
-
 void CCorbelDlg::CreateTray(CSystemTray::TrayHost host) {
     tray_ = new CSystemTray(this, host, this);
     tray_->Create(QString::fromUtf8(kProductName), CSystemTray::kCreationIcon);
@@ -271,14 +179,8 @@ void CCorbelDlg::CreateTray(CSystemTray::TrayHost host) {
 }
 
 void CCorbelDlg::StopWorker() {
-    worker_->StopDmWorker();
-    // The worker may still be on its way out after DMWork reads stopped;
-    // whatever it asks of the GUI thread meanwhile is served here.
-    while (worker_->WorkerRunning()) {
-        view_.DispatchOnePendingMessage();
-        QThread::msleep(kStopPollMs);
-    }
-    worker_->JoinWorker();
+    // Device presence, dial-up, then the worker, each awaited.
+    session_->Stop();
 }
 
 void CCorbelDlg::ExitSequence() {
@@ -295,8 +197,6 @@ void CCorbelDlg::ExitSequence() {
     }
     exiting_ = true;
     SetWaitCursor(true);
-    // The device-presence thread and the dial-up connection are stopped
-    // here, before the worker, once the window has them.
     StopWorker();
     QThread::msleep(kAfterStopMs);
     SetWaitCursor(false);

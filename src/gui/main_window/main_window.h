@@ -1,7 +1,8 @@
 // The main window of Zanto (dialog 102): a skinned, frameless 340 x 248
 // window that shows the modem's state (indicators, status text, clock line),
-// carries the connect and settings buttons, owns the per-modem state and the
-// command worker, and runs the program's shutdown.
+// carries the connect and settings buttons, holds the modem session (which
+// owns the per-modem state, the link and the threads) and runs the program's
+// shutdown.
 //
 // Everything here runs on the GUI thread. The engine reaches the window
 // through QtMainView, which hands the calls of its threads over.
@@ -17,17 +18,13 @@
 #include <string>
 
 #include "gui/main_window/main_window_controls.h"
-#include "status/main_window_ids.h"
 #include "gui/main_window/main_window_view.h"
 #include "gui/pin/pin_code_dialog.h"
 #include "gui/shell/qt_main_view.h"
-#include "status/indicator_view.h"
-#include "status/modem_status_display.h"
 #include "gui/tray/system_tray.h"
-#include "modem/comm_port_link.h"
-#include "modem/command_worker.h"
-#include "modem/modem_state.h"
 #include "platform/window_endpoint.h"
+#include "session/modem_session.h"
+#include "status/main_window_ids.h"
 
 class QTimer;
 
@@ -94,8 +91,8 @@ class CCorbelDlg : public QDialog {
     void RestoreFromTray();
     void OnTimer(int timerId);
     void OnConfigbtn();
-    // Stops the worker and waits for its thread, handling events meanwhile
-    // so that a worker waiting for the GUI thread is answered.
+    // Stops the session's threads and waits for them, handling events
+    // meanwhile so that a worker waiting for the GUI thread is answered.
     void StopWorker();
     // Cancels the modal box the window shows (the PIN dialog); any thread.
     void CancelModalBox();
@@ -103,19 +100,19 @@ class CCorbelDlg : public QDialog {
     // --- State ----------------------------------------------------------
     int ShowRequests() const { return showRequests_; }
     bool IsMinimisedToTray() const { return minimised_; }
-    int SignalLevel() const { return indicators_.SignalLevel(); }
+    int SignalLevel() const { return session_->Indicators().SignalLevel(); }
     Panel PanelView() const { return panelView_; }
-    RasState DialUpState() const { return static_cast<RasState>(state_.rasState.load()); }
+    RasState DialUpState() const {
+        return static_cast<RasState>(session_->State().rasState.load());
+    }
     void SetMessageWindowBusy(bool busy) { messageWindowBusy_ = busy; }
     bool MessageWindowBusy() const { return messageWindowBusy_; }
     QString InfoLineText() const;
     QString StatusTextShown() const;
-    modem::ModemState& State() { return state_; }
-    modem::CommandWorker& Worker() { return *worker_; }
+    // The owner of the modem's state, link, worker and threads.
+    session::ModemSession& Session() { return *session_; }
+    const session::ModemSession& Session() const { return *session_; }
     QtMainView& EngineView() { return view_; }
-    // The view the worker draws through, in front of EngineView().
-    IndicatorView& Indicators() { return indicators_; }
-    ModemStatusDisplay& StatusDisplay() { return statusDisplay_; }
     CSystemTray* Tray() const { return tray_; }
     CUserModaless* Notice() const { return notice_; }
     const MainWindowControls& Controls() const { return controls_; }
@@ -138,14 +135,8 @@ class CCorbelDlg : public QDialog {
 
   private:
     void InitFunction();
-    void SetInitialIndicators();
     void DisableStartButtons();
-    void ReadSettings();
-    void StartWorker();
     void SetTitleAndOpenEndpoint();
-    void ResetClockBase();
-    void DropUsimRows(const char* messageLog, const char* contactLog);
-    std::string DatabasePath() const;
     void CreateTray(CSystemTray::TrayHost host);
     void ConnectButtons();
     void QueueEngineeringReads();
@@ -163,15 +154,11 @@ class CCorbelDlg : public QDialog {
     int64_t OnMainRequest(uint64_t code, int64_t lParam);
 
     CCorbelApp& app_;
-    // Declared in this order so that the worker goes first and the views it
-    // calls, its status display, the link and the state outlive it.
-    modem::ModemState state_;
-    modem::CommPortLink link_;
+    // Declared in this order so that the session goes first and the views
+    // it draws through outlive it.
     MainWindowView windowView_;
     QtMainView view_;
-    IndicatorView indicators_;
-    ModemStatusDisplay statusDisplay_;
-    std::unique_ptr<modem::CommandWorker> worker_;
+    std::unique_ptr<session::ModemSession> session_;
 
     MainWindowControls controls_;
     CSystemTray* tray_ = nullptr;
@@ -194,14 +181,6 @@ class CCorbelDlg : public QDialog {
     int showRequests_ = 0;
     int waitCursorDepth_ = 0;
     Panel panelView_ = Panel::None;
-
-    // Dial-up account and link settings, read at start-up.
-    QString userName_;
-    QString password_;
-    QString phoneNumber_;
-    QString dialUpEntryName_;
-    int comPort_ = 1;
-    int baudRate_ = 115200;
 
     bool dragging_ = false;
     QPoint dragOffset_;

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "status/indicator_codes.h"
 #include "gui/main_window/main_window.h"
 #include "gui/tray/notice_window.h"
 #include "gui/tray/system_tray.h"
 #include "log/debug_log.h"
+#include "status/indicator_codes.h"
 #include "ui/hover_button.h"
 #include "ui/skin_label.h"
 #include "ui/skin_progress_bar.h"
@@ -24,9 +24,10 @@ void CCorbelDlg::ShowIndicator(int control, int code) {
         case IndicatorDisplay::Kind::Nothing:
             return;
         case IndicatorDisplay::Kind::StatusText: {
-            const QString text = display.networkName
-                                     ? QString::fromStdString(state_.Records().providerName)
-                                     : QString::fromStdString(display.text);
+            const QString text =
+                display.networkName
+                    ? QString::fromStdString(session_->State().Records().providerName)
+                    : QString::fromStdString(display.text);
             SetStatusText(text);
             return;
         }

@@ -3,13 +3,13 @@
 // PIN operation has left the USIM blocked.
 #include <QThread>
 
-#include "startup/application.h"
 #include "gui/main_window/main_window.h"
 #include "log/debug_log.h"
 #include "modem/d2_packets.h"
 #include "modem/sim_texts.h"
 #include "modem/work_ids.h"
 #include "settings/settings_file.h"
+#include "startup/application.h"
 
 namespace app {
 
@@ -36,31 +36,31 @@ void CCorbelDlg::OnPukDlgShow() {
     if (unblockLoopRunning_) return;
     unblockLoopRunning_ = true;
     StopTimer(timer::kSimReal);
-    while (worker_->LinkOpen() && !Closing()) {
+    while (session_->Worker().LinkOpen() && !Closing()) {
         // Refreshes the attempts left ("chv1_cnt").
-        if (worker_->SubDmFunction(modem::DM_SIM_STATUS, 0, modem::FromWorker::No) !=
+        if (session_->Worker().SubDmFunction(modem::DM_SIM_STATUS, 0, modem::FromWorker::No) !=
             modem::DM_SIM_STATUS)
             DebugLog(LEVEL_ERR, "DM_SIM_STATUS ERROR ");
         const int attemptsLeft = settings::Read(settings::kUnblockAttempts);
 
         modem::EnteredCodes codes;
-        state_.modalMarker.store(modem::ModalMarker::PinDialog);
+        session_->State().modalMarker.store(modem::ModalMarker::PinDialog);
         const modem::PinDialogResult answer =
             RunPinDialog(modem::PinDialogMode::Puk, attemptsLeft, codes);
-        state_.modalMarker.store(modem::ModalMarker::None);
+        session_->State().modalMarker.store(modem::ModalMarker::None);
         if (answer != modem::PinDialogResult::Entered) {
-            state_.codes.Clear();
+            session_->State().codes.Clear();
             ExitSequence();
             break;
         }
-        state_.codes.Store(codes);
+        session_->State().codes.Store(codes);
         codes.Wipe();
 
-        if (worker_->SubDmFunction(modem::DM_SIM_STATUS, 0, modem::FromWorker::No) !=
+        if (session_->Worker().SubDmFunction(modem::DM_SIM_STATUS, 0, modem::FromWorker::No) !=
             modem::DM_SIM_STATUS)
             DebugLog(LEVEL_ERR, " SubDmFunction DM_SIM_STATUS ERROR ");
-        const uint16_t result = worker_->SubDmFunction(modem::DM_SIM_VERIFY, modem::d2::kUnblockPin,
-                                                       modem::FromWorker::No);
+        const uint16_t result = session_->Worker().SubDmFunction(
+            modem::DM_SIM_VERIFY, modem::d2::kUnblockPin, modem::FromWorker::No);
         if (result == modem::SUB_PIN_BLOCKED_OR_UNBLOCKED) {
             windowView_.MessageBox(modem::simtext::kUnblockDoneRestart, kProductName,
                                    platform::MessageIcon::Information,
@@ -70,13 +70,13 @@ void CCorbelDlg::OnPukDlgShow() {
             // return starts a fresh worker, which begins with DM_GET_ETC.
             // Restarting the worker here would wait for a worker that is
             // still running, and the queue refuses DM_GET_ETC.
-            worker_->PostDmWork(modem::DM_SET_POWER_RESET, modem::QueueEnd::Head);
+            session_->Worker().PostDmWork(modem::DM_SET_POWER_RESET, modem::QueueEnd::Head);
             break;
         }
         QThread::msleep(kBetweenUnblockAttemptsMs);
         if (attemptsLeft == 0) break;
     }
-    state_.codes.Clear();
+    session_->State().codes.Clear();
     unblockLoopRunning_ = false;
 }
 

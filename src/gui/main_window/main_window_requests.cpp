@@ -2,10 +2,10 @@
 // and the worker send it (message 0x5F9).
 #include <QThread>
 
-#include "startup/application.h"
 #include "gui/main_window/main_window.h"
 #include "log/debug_log.h"
 #include "modem/work_items.h"
+#include "startup/application.h"
 #include "ui/edit_ex.h"
 #include "ui/hover_button.h"
 #include "ui/skin_label.h"
@@ -74,7 +74,7 @@ void CCorbelDlg::QueueEngineeringReads() {
                      modem::WorkName(work));
             continue;
         }
-        worker_->PostDmWork(work, modem::QueueEnd::Head);
+        session_->Worker().PostDmWork(work, modem::QueueEnd::Head);
     }
 }
 
@@ -82,8 +82,8 @@ void CCorbelDlg::OnConfigbtn() {
     if (buttonBusy_ || messageWindowBusy_ || phoneBookClearing_ || Closing()) return;
     buttonBusy_ = true;
     DebugLog(LEVEL_DM, "OnConfigbtn ");
-    if (state_.usimPresent.load()) {
-        worker_->SubDmFunction(modem::DM_SIM_STATUS, 0, modem::FromWorker::No);
+    if (session_->State().usimPresent.load()) {
+        session_->Worker().SubDmFunction(modem::DM_SIM_STATUS, 0, modem::FromWorker::No);
         QThread::msleep(kAfterSimStatusMs);
         QueueEngineeringReads();
     }
@@ -101,7 +101,9 @@ void CCorbelDlg::OnDialPadButton() {
 }
 
 void CCorbelDlg::OnMessagingButton() {
-    if (buttonBusy_ || !state_.usimPresent.load() || state_.ownNumberCount.load() == 0) return;
+    if (buttonBusy_ || !session_->State().usimPresent.load() ||
+        session_->State().ownNumberCount.load() == 0)
+        return;
     if (phoneBookClearing_) {
         windowView_.MessageBox(kPhoneBookBeingCleared, kProductName,
                                platform::MessageIcon::Information, platform::MessageButtons::Ok);
@@ -113,8 +115,8 @@ void CCorbelDlg::OnMessagingButton() {
 }
 
 void CCorbelDlg::OnPhoneBookButton() {
-    if (buttonBusy_ || messageWindowBusy_ || phoneBookClearing_ || !state_.usimPresent.load() ||
-        state_.ownNumberCount.load() == 0)
+    if (buttonBusy_ || messageWindowBusy_ || phoneBookClearing_ ||
+        !session_->State().usimPresent.load() || session_->State().ownNumberCount.load() == 0)
         return;
     buttonBusy_ = true;
     controls_.Button(ctl::kPhoneBook)->setEnabled(false);

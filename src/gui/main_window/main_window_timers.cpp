@@ -2,22 +2,17 @@
 // One-shot timers stop themselves before they act.
 #include <QTimer>
 
+#include "gui/main_window/main_window.h"
+#include "log/debug_log.h"
+#include "session/usim_mirror_rows.h"
 #include "status/clock_line.h"
 #include "status/indicator_codes.h"
-#include "gui/main_window/main_window.h"
-#include "session/usim_mirror_rows.h"
-#include "log/debug_log.h"
 #include "ui/hover_button.h"
 
 namespace app {
 
 namespace {
 
-constexpr const char* kReconnectingText = "\n\n새로 연결 하는 중입니다.";
-constexpr const char* kResetModemAdvice =
-    "모뎀과의 통신에 \n알 수 없는 문제가 발생\n모뎀을 리셋 시켜주시기 바랍니다.";
-// Automatic restarts after a worker failure, per program run.
-constexpr int kMaxReconnects = 2;
 constexpr uint32_t kReconnectRetryMs = 300;
 
 }  // namespace
@@ -51,7 +46,7 @@ void CCorbelDlg::OnTimer(int timerId) {
     if (Closing()) return;
     switch (timerId) {
         case timer::kBanner:
-            indicators_.ShowIndicator(ctl::kStatusTextIndicator, kStatusBanner);
+            session_->Indicators().ShowIndicator(ctl::kStatusTextIndicator, kStatusBanner);
             break;
         case timer::kCallDuration:
             OnCallDurationTimer();
@@ -71,10 +66,10 @@ void CCorbelDlg::OnTimer(int timerId) {
             ExitSequence();
             break;
         case timer::kSimReal:
-            worker_->PostDmWork(modem::DM_SIM_REAL, modem::QueueEnd::Head);
+            session_->Worker().PostDmWork(modem::DM_SIM_REAL, modem::QueueEnd::Head);
             break;
         case timer::kDropUsimRows:
-            DropUsimRows("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
+            session_->DropUsimMirrors("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
             break;
         case timer::kClock:
             OnClockTimer();
@@ -89,43 +84,31 @@ void CCorbelDlg::OnTimer(int timerId) {
 
 void CCorbelDlg::OnReconnectTimer() {
     // A hand-over still waiting for the old worker returns first (it sees
-    // the worker stopped); a worker started meanwhile needs no restart, and
-    // restarting over it would wait for a thread that does not end.
+    // the worker stopped).
     if (buttonBusy_) {
         StartTimer(timer::kReconnect, kReconnectRetryMs);
         return;
     }
-    if (!modem::IsStoppedOrEnding(state_.dmWork.load())) return;
-    SetStatusText(QString::fromUtf8(kReconnectingText));
-    const int attempts = state_.reconnectCount.load();
-    if (attempts < kMaxReconnects) {
-        InitMember();
-        worker_->UserDmRestart();
-    }
-    state_.reconnectCount.store(attempts + 1);
-    if (attempts + 1 >= kMaxReconnects) {
-        SetStatusText(QString::fromUtf8(kResetModemAdvice));
-        EnableButton(ctl::kSettings, true);
-    }
+    session_->RestartAfterFailure();
 }
 
 void CCorbelDlg::OnClockTimer() {
     std::tm shown{};
-    state_.UpdateRecords([&shown](modem::ModemRecords& records) {
+    session_->State().UpdateRecords([&shown](modem::ModemRecords& records) {
         records.clockBase = AdvanceOneSecond(records.clockBase);
         shown = records.clockBase;
     });
-    if (!ClockMayWriteInfoLine(state_.dmWork.load(), InfoLineText().toStdString())) return;
+    if (!ClockMayWriteInfoLine(session_->State().dmWork.load(), InfoLineText().toStdString()))
+        return;
     // While a call lasts the line shows its duration instead.
     if (TimerActive(timer::kCallDuration)) return;
     // Through the worker, which keeps the line that its progress marks are
     // appended to.
-    worker_->SetInfoLine(ClockLineText(shown));
+    session_->Worker().SetInfoLine(ClockLineText(shown));
 }
 
 void CCorbelDlg::OnCallDurationTimer() {
-    // Through the worker, like the clock line.
-    worker_->SetInfoLine(statusDisplay_.CallDuration().Tick());
+    session_->TickCallDuration();
 }
 
 }  // namespace app

@@ -1,4 +1,4 @@
-// zanto-console: runs the command worker against the modem of the machine
+// zanto-console: runs the modem session against the modem of the machine
 // root and prints what the main window would show. Options:
 //   --log MASK     log levels to print (decimal; default 2047 less the status dump)
 //   --seconds N    stop after N seconds (default: run until end of input / Ctrl+C)
@@ -8,13 +8,9 @@
 #include <cstring>
 #include <thread>
 
-#include "modem/comm_port_link.h"
-#include "modem/command_worker.h"
 #include "platform/machine_root.h"
 #include "programs/console/console_view.h"
-#include "settings/settings_file.h"
-#include "status/indicator_view.h"
-#include "status/modem_status_display.h"
+#include "session/modem_session.h"
 
 namespace {
 
@@ -50,28 +46,11 @@ int main(int argc, char** argv) {
     log.writingSuspended.store(0);
     log.screenVisible.store(true);
 
-    modem::ModemState state;
-    state.manualNetworkSelection.store(settings::Read(settings::kManualNetworkSelection) == "1");
-    modem::CommPortLink link;
-    // The worker draws through the indicator state (stored codes, status
-    // texts, the tray icon) and hands every status reply to the status rules.
-    app::IndicatorView indicators(view, state);
-    app::ModemStatusDisplay statusDisplay;
-    modem::CommandWorker worker(
-        {state, indicators, link, modem::SystemClock(), view, &statusDisplay});
-    // The main window's InitMember: at start, before every restart.
-    auto initMember = [&state, &indicators] {
-        state.engineeringViewShown.store(false);
-        state.textOwnership.store(0);
-        state.usimNetworkClass.store(0);
-        state.usimPresent.store(true);
-        indicators.Reset();
-    };
-    initMember();
-    worker.SetInitMember(initMember);
-    worker.SetIndicatorReset([&indicators] { indicators.Reset(); });
-    int restarts = 0;
-    if (!worker.UserDmRestart()) {
+    // The same modem session as the main window's, drawing through the
+    // text view.
+    session::ModemSession session(session::SessionEnvironment{.view = view, .boxes = view});
+    session.Prepare();
+    if (!session.Start()) {
         std::fprintf(stdout, "no modem: the diagnostic port could not be opened\n");
         log.sink.store(nullptr);
         return 1;
@@ -87,18 +66,12 @@ int main(int argc, char** argv) {
             nextCallTick = now + std::chrono::seconds(1);
         } else if (now >= nextCallTick) {
             nextCallTick += std::chrono::seconds(1);
-            indicators.InfoLine(statusDisplay.CallDuration().Tick());
+            session.TickCallDuration();
         }
-        // The main window's timer 105: restart after a failure, twice at most.
-        if (view.RestartRequested() && !worker.WorkerRunning()) {
-            if (restarts++ < 2) {
-                initMember();
-                worker.UserDmRestart();
-            }
-        }
+        // The main window's timer 105: restart after a failure.
+        if (view.RestartRequested()) session.RestartAfterFailure();
     }
-    worker.StopDmWorker();
-    worker.JoinWorker();
+    session.Stop();
     log.screenVisible.store(false);
     log.sink.store(nullptr);
     return 0;
