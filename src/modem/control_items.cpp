@@ -5,18 +5,9 @@
 
 namespace modem {
 
-namespace {
-
 void RunThroughSubFunction(CommandWorker& worker) {
     DebugLog(LEVEL_DM, "main DM_SET_VCALL/APN/SMS/SWAP ....");
     worker.SubDmFunction(worker.DmWork(), 0, FromWorker::Yes, 0);
-}
-
-}  // namespace
-
-void RegisterControlItems(WorkTables& tables) {
-    for (uint16_t work : {DM_CALL_SWAP, DM_SET_APN, DM_SET_SMS})
-        tables.items[work] = RunThroughSubFunction;
 }
 
 }  // namespace modem

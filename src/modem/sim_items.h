@@ -1,5 +1,5 @@
-// The USIM commands of the worker and of SubDmFunction. RegisterSimItems
-// (work_items.h) enters them into the tables.
+// The USIM commands of the worker and of SubDmFunction; the work table
+// (work_table.inc) names them.
 #pragma once
 
 #include <cstdint>

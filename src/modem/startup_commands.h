@@ -1,6 +1,6 @@
 // The commands the start-up order runs besides the status, identity and USIM
 // ones: the APN, the message store, the message centre and the power reset.
-// Each is entered into the tables by RegisterStartupItems.
+// The work table (work_table.inc) names each.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The worker's status and identity items (the 0xCF family), entered into the
-// work tables by RegisterStatusItems.
+// The worker's status and identity items (the 0xCF family); the work table
+// (work_table.inc) names them.
 #pragma once
 
 namespace modem {

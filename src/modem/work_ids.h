@@ -2,81 +2,77 @@
 // values that steer the worker.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace modem {
 
+// The identifiers, named as the table names them.
 enum WorkId : uint16_t {
-    // Status and identity.
-    DM_STATUS = 1,
-    DM_GET_OWNER_NUM = 38,
-    DM_GET_INFO_VER = 39,
-    DM_SET_TIME = 41,
-    DM_GET_TIME = 42,
-    DM_GET_ETC = 68,
-    DM_STATUS_CHECK = 79,
-    DM_GET_SERVICE = 0x8001,
-    // USIM.
-    DM_GET_EFPLMNWACT = 58,
-    DM_SET_EFPLMNWACT = 59,
-    DM_GET_EFSMSP = 60,
-    DM_GET_EFSMSP_STARTUP = 78,
-    DM_SET_EFSMSP = 61,
-    DM_GET_EFUST = 62,
-    DM_GET_EFEST = 63,
-    DM_GET_EFFPLMN = 64,
-    DM_SIM_STATUS = 0x800A,
-    DM_SIM_VERIFY = 0x800B,
-    DM_SIM_UNBLOCK = 0x800E,
-    DM_SIM_READ = 0x800F,
-    DM_SIM_REAL = 0x8010,
-    // Network, radio, call and device.
-    DM_CALL_SWAP = 8,
-    DM_SET_APN = 27,
-    DM_SET_PLMN_INIT = 33,
-    DM_GET_PLMN_CHECK = 34,
-    DM_GET_PLMN_READ = 35,
-    DM_SET_PLMN_SEL = 36,
-    DM_SET_POWER_OFF = 37,
-    DM_SET_POWER_OFF_STANDBY = 80,
-    DM_SET_FORCE_CH = 43,
-    DM_SET_SRV_DOMANI = 46,
-    DM_SET_SCRMODE = 47,
-    DM_SET_FORCE_UECAT = 48,
-    DM_SET_HSDPA = 49,
-    DM_GET_FORCE_CH = 50,
-    DM_GET_SRV_DOMANI = 53,
-    DM_GET_SCRMODE = 54,
-    DM_GET_FORCE_UECAT = 55,
-    DM_GET_HSDPA = 56,
-    DM_SET_POWER_RESET = 57,
-    DM_SET_ACQ_LIST_CL = 67,
-    DM_SET_PLMN_SEL_AUTO = 72,
-    DM_PLMN_SET_CHECK = 77,
-    // Messages and phone book.
-    DM_SMS_SEND = 16,
-    DM_SMS_GET_LIST = 18,
-    DM_SMS_SETTAG = 19,
-    DM_SMS_WRITE = 20,
-    DM_SMS_REMOVEALL = 22,
-    DM_SMS_INFO = 26,
-    DM_SET_SMS = 28,
-    DM_SMS_REMOVENVALL = 73,
-    DM_SMS_REMOVEATNV = 74,
-    DM_SMS_REMOVEATSIM = 75,
-    DM_SMS_ONE_READ = 76,
-    DM_PBOOK_READ = 144,
-    DM_PBOOK_WRITE = 145,
-    DM_PBOOK_DEL = 146,
-    DM_PBOOK_DELALL = 147,
-    DM_PBOOK_INFO = 148,
-    // Control values.
-    DM_STOP_WORK = 5,
-    DM_WAIT_WORK = 0x8005,
-    DM_STOPPED = 0xFFF0,
-    DM_END_WORK = 0xFFF1,
-    DM_DEVICE_NULL = 0xFFF2,
+#define WORK(name, value, posting, item, subFunction) name = value,
+#define UNNAMED(value, posting)
+#include "modem/work_table.inc"
+#undef UNNAMED
+#undef WORK
 };
+
+// What PostDmWork does with an identifier (the worker's own steps queue
+// without this test).
+enum class Posting : uint8_t {
+    Accepted,
+    Refused,
+    DialPad,  // accepted while the dial pad is the open side panel
+};
+
+struct WorkInfo {
+    uint16_t id;
+    const char* name;  // nullptr for an identifier that has none
+    Posting posting;
+};
+
+// Every row of the table, in ascending order of identifier.
+inline constexpr WorkInfo kWorkInfo[] = {
+#define WORK(name, value, posting, item, subFunction) {value, #name, Posting::posting},
+#define UNNAMED(value, posting) {value, nullptr, Posting::posting},
+#include "modem/work_table.inc"
+#undef UNNAMED
+#undef WORK
+};
+
+namespace detail {
+constexpr bool StrictlyAscending() {
+    for (size_t i = 1; i < std::size(kWorkInfo); ++i)
+        if (kWorkInfo[i - 1].id >= kWorkInfo[i].id) return false;
+    return true;
+}
+}  // namespace detail
+static_assert(detail::StrictlyAscending(),
+              "work_table.inc: identifiers out of order or listed twice");
+
+// The row of an identifier, or nullptr.
+constexpr const WorkInfo* FindWorkInfo(uint16_t work) {
+    size_t low = 0;
+    size_t high = std::size(kWorkInfo);
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (kWorkInfo[middle].id == work) return &kWorkInfo[middle];
+        if (kWorkInfo[middle].id < work)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return nullptr;
+}
+
+// Whether PostDmWork queues `work`.
+constexpr bool IsAcceptedWork(uint16_t work, bool dialPadOpen) {
+    const WorkInfo* info = FindWorkInfo(work);
+    if (info == nullptr) return false;
+    return info->posting == Posting::Accepted || (info->posting == Posting::DialPad && dialPadOpen);
+}
+static_assert(!IsAcceptedWork(DM_GET_ETC, false), "DM_GET_ETC runs only after UserDmRestart");
+static_assert(IsAcceptedWork(DM_END_WORK, false) && IsAcceptedWork(DM_DEVICE_NULL, false));
 
 // Results of SubDmFunction besides the command's own identifier.
 enum SubResult : uint16_t {

@@ -1,28 +1,50 @@
 #include "modem/work_items.h"
 
+#include <iterator>
+
+#include "modem/sim_items.h"
+#include "modem/startup_commands.h"
+#include "modem/status_items.h"
+#include "modem/work_ids.h"
+
 namespace modem {
 
 namespace {
 
-const WorkTables& Tables() {
-    static const WorkTables* tables = [] {
-        auto* t = new WorkTables;
-        RegisterControlItems(*t);
-        RegisterStatusItems(*t);
-        RegisterSimItems(*t);
-        RegisterStartupItems(*t);
-        return t;
-    }();
-    return *tables;
+struct Dispatch {
+    WorkItemFn item;
+    SubFunctionFn subFunction;
+};
+
+// Row for row beside kWorkInfo.
+#define NONE nullptr
+#define LOOP nullptr
+constexpr Dispatch kDispatch[] = {
+#define WORK(name, value, posting, item, subFunction) {item, subFunction},
+#define UNNAMED(value, posting) {nullptr, nullptr},
+#include "modem/work_table.inc"
+#undef UNNAMED
+#undef WORK
+};
+#undef LOOP
+#undef NONE
+static_assert(std::size(kDispatch) == std::size(kWorkInfo));
+
+const Dispatch* Find(uint16_t work) {
+    const WorkInfo* info = FindWorkInfo(work);
+    return info ? &kDispatch[info - kWorkInfo] : nullptr;
 }
 
 }  // namespace
 
 WorkItemFn FindWorkItem(uint16_t work) {
-    return Tables().items[work];
+    const Dispatch* row = Find(work);
+    return row ? row->item : nullptr;
 }
+
 SubFunctionFn FindSubFunction(uint16_t work) {
-    return Tables().subFunctions[work];
+    const Dispatch* row = Find(work);
+    return row ? row->subFunction : nullptr;
 }
 
 }  // namespace modem

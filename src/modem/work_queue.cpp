@@ -45,13 +45,4 @@ size_t WorkQueue::Size() const {
     return items_.size();
 }
 
-bool IsAcceptedWork(uint16_t work, bool dialPadOpen) {
-    auto in = [work](uint16_t low, uint16_t high) { return work >= low && work <= high; };
-    if (work == 4) return dialPadOpen;
-    return in(1, 3) || in(5, 6) || work == 8 || work == 9 || work == 16 || work == 23 ||
-           in(26, 28) || in(33, 64) || work == 67 || in(69, 75) || in(77, 80) || in(148, 150) ||
-           work == 4095 || in(0x8001, 0x8008) || in(0x800A, 0x8010) || work == DM_END_WORK ||
-           work == DM_DEVICE_NULL;
-}
-
 }  // namespace modem

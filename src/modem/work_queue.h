@@ -35,7 +35,4 @@ class WorkQueue {
     std::deque<uint16_t> items_;
 };
 
-// The identifiers PostDmWork accepts (4 only while the dial pad is open).
-bool IsAcceptedWork(uint16_t work, bool dialPadOpen);
-
 }  // namespace modem
