@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "gui/debug_screen/level_combo.h"
-#include "log/level_filter.h"
 #include "gui/debug_screen/log_list_widget.h"
+#include "gui/shell/gui_thread.h"
+#include "log/level_filter.h"
 #include "log/log_save.h"
 #include "ui/dialog_units.h"
 #include "ui/font_mapping.h"
@@ -143,7 +144,7 @@ int CDebugScreen::HorizontalExtent() const {
 
 void CDebugScreen::AddLine(std::string line) {
     QString text = QString::fromStdString(line);
-    if (QThread::currentThread() == thread()) {
+    if (gui::OnThreadOf(*this)) {
         AppendLine(text);
         ScrollToNewLines();
         return;
@@ -156,7 +157,7 @@ void CDebugScreen::AddLine(std::string line) {
         drainPosted_ = true;
     }
     if (postDrain) {
-        QMetaObject::invokeMethod(this, &CDebugScreen::DrainPendingLines, Qt::QueuedConnection);
+        gui::Queue(*this, [this] { DrainPendingLines(); });
     }
 }
 

@@ -1,7 +1,7 @@
 #include "gui/shell/qt_app_shell.h"
 
-#include "gui/main_window/main_window.h"
 #include "gui/debug_screen/debug_screen.h"
+#include "gui/main_window/main_window.h"
 
 namespace app {
 

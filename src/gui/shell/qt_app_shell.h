@@ -1,8 +1,8 @@
 // The Qt side of start-up: the debug screen, message boxes and the main window.
 #pragma once
 
-#include "startup/application.h"
 #include "gui/shell/qt_message_box.h"
+#include "startup/application.h"
 
 class CDebugScreen;
 

@@ -1,7 +1,8 @@
 #include "gui/shell/qt_main_view.h"
 
 #include <QCoreApplication>
-#include <QThread>
+
+#include "gui/shell/gui_thread.h"
 
 namespace app {
 
@@ -10,32 +11,21 @@ using platform::MessageAnswer;
 QtMainView::QtMainView(modem::MainView& target, QObject* parent)
     : QObject(parent), target_(target) {}
 
-bool QtMainView::OnGuiThread() const {
-    return QThread::currentThread() == thread();
-}
-
 template <typename Fn>
 void QtMainView::Queue(Fn fn) {
-    // Queued to this object: calls still pending when it is destroyed are
-    // dropped with it, so none reaches a window that is gone.
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+    gui::Queue(*this, std::move(fn));
 }
 
 template <typename Fn>
 void QtMainView::Post(Fn fn) {
-    if (OnGuiThread())
-        fn();
-    else
-        Queue(std::move(fn));
+    gui::Post(*this, std::move(fn));
 }
 
 template <typename Result, typename Fn>
 Result QtMainView::Ask(Fn fn, Result fallback) {
-    if (OnGuiThread()) return fn();
-    Result result = fallback;
+    if (gui::OnThreadOf(*this)) return fn();
     ++waitingCallers_;
-    QMetaObject::invokeMethod(
-        this, [&result, &fn] { result = fn(); }, Qt::BlockingQueuedConnection);
+    const Result result = gui::Ask(*this, std::move(fn), fallback);
     --waitingCallers_;
     return result;
 }

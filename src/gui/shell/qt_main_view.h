@@ -12,6 +12,8 @@
 // waits for the worker without handling events (the hand-over and the stop
 // of the worker call DispatchOnePendingMessage in their loops), so a worker
 // that waits for a box while the GUI thread waits for the worker is served.
+// The crossing itself is gui_thread.h, shared by every Qt object that the
+// engine's threads call.
 #pragma once
 
 #include <QObject>
@@ -67,7 +69,7 @@ class QtMainView : public QObject, public modem::MainView, public platform::Mess
     int WaitingCallers() const { return waitingCallers_.load(); }
 
   private:
-    bool OnGuiThread() const;
+    // The crossing of gui_thread.h, counting the waiting callers.
     // Always handled later by the GUI thread's event loop (posted messages).
     template <typename Fn>
     void Queue(Fn fn);

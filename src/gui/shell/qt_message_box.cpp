@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "gui/shell/gui_thread.h"
+
 namespace app {
 
 using platform::MessageAnswer;
@@ -55,12 +57,8 @@ MessageAnswer FromQt(int button) {
 
 MessageAnswer QtMessageBoxService::Show(const std::string& text, const std::string& title,
                                         MessageIcon icon, MessageButtons buttons) {
-    if (QThread::currentThread() == thread()) return ShowOnGuiThread(text, title, icon, buttons);
-    MessageAnswer answer = MessageAnswer::Cancel;
-    QMetaObject::invokeMethod(
-        this, [&] { answer = ShowOnGuiThread(text, title, icon, buttons); },
-        Qt::BlockingQueuedConnection);
-    return answer;
+    return gui::Ask(
+        *this, [&] { return ShowOnGuiThread(text, title, icon, buttons); }, MessageAnswer::Cancel);
 }
 
 MessageAnswer QtMessageBoxService::ShowOnGuiThread(const std::string& text,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "gui/shell/gui_thread.h"
 #include "ui/colorref.h"
 #include "ui/font_mapping.h"
 #include "ui/skin_label.h"
@@ -119,13 +120,10 @@ QRect CUserModaless::NoticeAreaAbove(const QRect& mainWindowFrame) {
 }
 
 void CUserModaless::ShowNotice(QWidget* mainWindow, int seconds, const QString& text) {
-    if (QThread::currentThread() != thread()) {
-        QPointer<QWidget> window(mainWindow);
-        QMetaObject::invokeMethod(
-            this, [this, window, seconds, text] { ShowNotice(window, seconds, text); },
-            Qt::QueuedConnection);
+    QPointer<QWidget> window(mainWindow);
+    if (gui::HandedOver(*this,
+                        [this, window, seconds, text] { ShowNotice(window, seconds, text); }))
         return;
-    }
     // Without a main window the notice keeps its last place.
     const QRect area =
         mainWindow != nullptr ? NoticeAreaAbove(mainWindow->frameGeometry()) : geometry();
@@ -133,12 +131,8 @@ void CUserModaless::ShowNotice(QWidget* mainWindow, int seconds, const QString& 
 }
 
 void CUserModaless::ShowNoticeAt(const QRect& area, int seconds, const QString& text) {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, area, seconds, text] { ShowNoticeAt(area, seconds, text); },
-            Qt::QueuedConnection);
+    if (gui::HandedOver(*this, [this, area, seconds, text] { ShowNoticeAt(area, seconds, text); }))
         return;
-    }
     SetUp(seconds, kNoButtons, text);
     if (area.isValid()) setGeometry(area);
     show();
@@ -146,10 +140,7 @@ void CUserModaless::ShowNoticeAt(const QRect& area, int seconds, const QString& 
 }
 
 void CUserModaless::HideNotice() {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, &CUserModaless::HideNotice, Qt::QueuedConnection);
-        return;
-    }
+    if (gui::HandedOver(*this, [this] { HideNotice(); })) return;
     hide();
 }
 

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include "gui/shell/gui_thread.h"
 #include "ui/resources.h"
 #include "ui/skin_menu.h"
 
@@ -62,17 +63,9 @@ QIcon CSystemTray::IconFor(int resource) {
     return zui::LoadIcon(resource);
 }
 
-bool CSystemTray::OnOwnThread() const {
-    return QThread::currentThread() == thread();
-}
-
 bool CSystemTray::SetIcon(int resource) {
     if (!enabled_) return false;
-    if (!OnOwnThread()) {
-        QMetaObject::invokeMethod(
-            this, [this, resource] { SetIcon(resource); }, Qt::QueuedConnection);
-        return true;
-    }
+    if (gui::HandedOver(*this, [this, resource] { SetIcon(resource); })) return true;
     const QIcon icon = IconFor(resource);
     if (icon.isNull()) return false;
     iconResource_ = resource;
@@ -83,11 +76,7 @@ bool CSystemTray::SetIcon(int resource) {
 
 bool CSystemTray::SetTooltipText(const QString& text) {
     if (!enabled_) return false;
-    if (!OnOwnThread()) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { SetTooltipText(text); }, Qt::QueuedConnection);
-        return true;
-    }
+    if (gui::HandedOver(*this, [this, text] { SetTooltipText(text); })) return true;
     tip_ = text;
     icon_->setToolTip(text);
     return true;
@@ -95,10 +84,7 @@ bool CSystemTray::SetTooltipText(const QString& text) {
 
 void CSystemTray::HideIcon() {
     if (!enabled_) return;
-    if (!OnOwnThread()) {
-        QMetaObject::invokeMethod(this, &CSystemTray::HideIcon, Qt::QueuedConnection);
-        return;
-    }
+    if (gui::HandedOver(*this, [this] { HideIcon(); })) return;
     if (hidden_) return;
     icon_->hide();
     hidden_ = true;
@@ -106,10 +92,7 @@ void CSystemTray::HideIcon() {
 
 void CSystemTray::ShowIcon() {
     if (!enabled_) return;
-    if (!OnOwnThread()) {
-        QMetaObject::invokeMethod(this, &CSystemTray::ShowIcon, Qt::QueuedConnection);
-        return;
-    }
+    if (gui::HandedOver(*this, [this] { ShowIcon(); })) return;
     if (!hidden_) return;
     icon_->show();
     hidden_ = false;

@@ -75,7 +75,6 @@ class CSystemTray : public QObject {
     void exitRequested();     // 32776
 
   private:
-    bool OnOwnThread() const;
     QIcon IconFor(int resource);
     void BuildMenu();
     void SetMenuTexts();
