@@ -45,8 +45,14 @@ bool ModemSimulator::Start(const std::filesystem::path& root, std::string& error
             return false;
         if (registration_.RecoverStale())
             SimLog("cleared the device list left by an earlier simulator");
+        // The driver package is installed before the modem is first plugged.
+        if (!package_.Install(error)) {
+            controlServer_.Stop();
+            return false;
+        }
         if (!PlugLocked(error)) {
             registration_.RemoveAll();
+            package_.Uninstall();
             controlServer_.Stop();
             return false;
         }
@@ -69,6 +75,7 @@ void ModemSimulator::Stop() {
     std::lock_guard lock(deviceMutex_);
     UnplugLocked();
     registration_.RemoveAll();
+    package_.Uninstall();
     started_ = false;
 }
 
