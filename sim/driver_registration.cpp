@@ -1,6 +1,5 @@
 #include "driver_registration.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "driver_package.h"
