@@ -1,10 +1,11 @@
 #include "driver_registration.h"
 
-#include <algorithm>
 #include <cstdlib>
 
+#include "driver_package.h"
 #include "platform/com_names.h"
 #include "platform/registry.h"
+#include "registry_writes.h"
 
 namespace zsim {
 
@@ -19,74 +20,31 @@ constexpr const char* kParentSerial = "6&2b7e15a3&0&1";
 constexpr const char* kInterfaceInstancePrefix = "7&1a2b3c4d&0&000";
 constexpr int kFirstComNumber = 3;
 
-constexpr const char* kUsbClassGuid = "{36FC9E60-C465-11CF-8056-444553540000}";
-constexpr const char* kPortsClassGuid = "{4D36E978-E325-11CE-BFC1-08002BE10318}";
 constexpr const char* kModemClassGuid = "{4D36E96D-E325-11CE-BFC1-08002BE10318}";
+constexpr const char* kDriverVersion = "2.0.6.2";
 
+// The serial functions and the composite device are in the driver package's
+// own classes; the modem function is in the system's Modem class (dial-up
+// looks for modems there) and gets no driver key of ours.
 struct InterfaceInfo {
     const char* tag;
     const char* description;
     const char* setupClass;
     const char* classGuid;
+    const char* driverKey;  // below the class key; nullptr: none written
 };
 
 constexpr std::array<InterfaceInfo, kInterfaceCount> kInterfaces = {{
-    {"MI_00", "HSDPA AT Command Port", "Ports", kPortsClassGuid},
-    {"MI_01", "HSDPA Modem", "Modem", kModemClassGuid},
-    {"MI_02", "HSDPA Diagnostic Port", "Ports", kPortsClassGuid},
+    {"MI_00", "HSDPA AT Command Port", kSerialFunctionsClassName, kSerialFunctionsClassGuid,
+     "0000"},
+    {"MI_01", "HSDPA Modem", "Modem", kModemClassGuid, nullptr},
+    {"MI_02", "HSDPA Diagnostic Port", kSerialFunctionsClassName, kSerialFunctionsClassGuid,
+     "0001"},
 }};
+constexpr const char* kParentDriverKey = "0000";
 
-// A registry value to write: a string or a DWORD.
-struct NamedValue {
-    NamedValue(std::string valueName, std::string text)
-        : name(std::move(valueName)), text(std::move(text)) {}
-    NamedValue(std::string valueName, uint32_t number)
-        : name(std::move(valueName)), dword(number), isDword(true) {}
-
-    std::string name;
-    std::string text;
-    uint32_t dword = 0;
-    bool isDword = false;
-};
-
-std::string Describe(const char* what, const std::string& path, long result) {
-    return std::string(what) + " " + path + " failed (error " + std::to_string(result) + ")";
-}
-
-bool WriteValues(const reg::Key& machine, const std::string& path,
-                 const std::vector<NamedValue>& values, std::string& error) {
-    reg::Key key;
-    long result = reg::OpenKey(&machine, path, reg::kSetValue | reg::kQueryValue, key);
-    if (result != reg::kSuccess) {
-        error = Describe("opening", path, result);
-        return false;
-    }
-    for (const NamedValue& value : values) {
-        result = value.isDword ? reg::SetDword(key, value.name, value.dword)
-                               : reg::SetString(key, value.name, value.text);
-        if (result != reg::kSuccess) {
-            error = Describe(("setting \"" + value.name + "\" of").c_str(), path, result);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool KeyExists(const reg::Key& machine, const std::string& path) {
-    reg::Key key;
-    return reg::OpenKey(&machine, path, reg::kQueryValue, key) == reg::kSuccess;
-}
-
-// Deletes a key only when nothing at all is left in it.
-void DeleteKeyIfEmpty(const reg::Key& machine, const std::string& path) {
-    reg::Key key;
-    if (reg::OpenKey(&machine, path, reg::kRead, key) != reg::kSuccess) return;
-    std::string firstSubKey;
-    std::vector<std::string> values;
-    const bool hasSubKeys = reg::EnumKey(key, 0, firstSubKey) == reg::kSuccess;
-    const bool hasValues = reg::EnumValueNames(key, values) == reg::kSuccess && !values.empty();
-    key.Close();
-    if (!hasSubKeys && !hasValues) reg::DeleteKey(&machine, path);
+std::string DriverReference(const char* classGuid, const char* driverKey) {
+    return std::string(classGuid) + "\\" + driverKey;
 }
 
 // The number of "COMn", or 0.
@@ -121,24 +79,23 @@ std::string DriverRegistration::ParentDeviceKey() const {
 }
 
 bool DriverRegistration::EnsureKey(const std::string& path, std::string& error) {
-    std::string prefix;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('\\', start);
-        if (end == std::string::npos) end = path.size();
-        prefix = path.substr(0, end);
-        start = end + 1;
-        if (KeyExists(machineKey_, prefix)) continue;
-        reg::Key key;
-        const long result = reg::CreateKey(&machineKey_, prefix, reg::kAllAccess, key);
-        if (result != reg::kSuccess) {
-            error = Describe("creating", prefix, result);
-            return false;
-        }
-        if (std::find(createdKeys_.begin(), createdKeys_.end(), prefix) == createdKeys_.end())
-            createdKeys_.push_back(prefix);
-    }
-    return true;
+    return EnsureKeyPath(machineKey_, path, createdKeys_, error);
+}
+
+std::string DriverRegistration::DriverKey(const char* classGuid, const char* driverKey) {
+    return ClassKey(classGuid) + "\\" + driverKey;
+}
+
+bool DriverRegistration::WriteDriverKey(const char* classGuid, const char* driverKey,
+                                        const std::string& description,
+                                        const std::string& hardwareId, std::string& error) {
+    const std::string key = DriverKey(classGuid, driverKey);
+    return EnsureKey(key, error) && WriteValues(machineKey_, key,
+                                                {{"DriverDesc", description},
+                                                 {"ProviderName", kMakerName},
+                                                 {"DriverVersion", kDriverVersion},
+                                                 {"MatchingDeviceId", hardwareId}},
+                                                error);
 }
 
 bool DriverRegistration::RecoverStale() {
@@ -195,14 +152,17 @@ bool DriverRegistration::WriteDeviceEntries(const InterfaceComNumbers& comNumber
     const std::string maker = kMakerName;
     if (!EnsureKey(ParentDeviceKey(), error) ||
         !WriteValues(machineKey_, ParentDeviceKey(),
-                     {{"DeviceDesc", "USB Composite Device"},
+                     {{"DeviceDesc", "HSDPA USB Composite Device"},
                       {"Service", "usbccgp"},
-                      {"Class", "USB"},
-                      {"ClassGUID", kUsbClassGuid},
+                      {"Class", kCompositeDeviceClassName},
+                      {"ClassGUID", kCompositeDeviceClassGuid},
+                      {"Driver", DriverReference(kCompositeDeviceClassGuid, kParentDriverKey)},
                       {"Mfg", maker},
                       {"HardwareID", model_.HardwareId()},
                       {"ConfigFlags", uint32_t{0}}},
-                     error))
+                     error) ||
+        !WriteDriverKey(kCompositeDeviceClassGuid, kParentDriverKey, "HSDPA USB Composite Device",
+                        model_.HardwareId(), error))
         return false;
 
     for (size_t i = 0; i < kInterfaceCount; ++i) {
@@ -211,17 +171,19 @@ bool DriverRegistration::WriteDeviceEntries(const InterfaceComNumbers& comNumber
         const std::string deviceKey = kEnumRoot + InstancePath(usbInterface);
         const std::string description = maker + " " + info.description;
         const std::string portName = "COM" + std::to_string(comNumbers[i]);
+        const std::string hardwareId = model_.HardwareId() + "&" + info.tag;
+        std::vector<NamedValue> values = {
+            {"DeviceDesc", description},     {"FriendlyName", description + " (" + portName + ")"},
+            {"Service", model_.serviceName}, {"Class", info.setupClass},
+            {"ClassGUID", info.classGuid},   {"Mfg", maker},
+            {"HardwareID", hardwareId},      {"ConfigFlags", uint32_t{0}}};
+        if (info.driverKey) {
+            values.push_back({"Driver", DriverReference(info.classGuid, info.driverKey)});
+            if (!WriteDriverKey(info.classGuid, info.driverKey, description, hardwareId, error))
+                return false;
+        }
         if (!EnsureKey(DeviceParametersKey(usbInterface), error) ||
-            !WriteValues(machineKey_, deviceKey,
-                         {{"DeviceDesc", description},
-                          {"FriendlyName", description + " (" + portName + ")"},
-                          {"Service", model_.serviceName},
-                          {"Class", info.setupClass},
-                          {"ClassGUID", info.classGuid},
-                          {"Mfg", maker},
-                          {"HardwareID", model_.HardwareId() + "&" + info.tag},
-                          {"ConfigFlags", uint32_t{0}}},
-                         error) ||
+            !WriteValues(machineKey_, deviceKey, values, error) ||
             !WriteValues(machineKey_, DeviceParametersKey(usbInterface), {{"PortName", portName}},
                          error))
             return false;
@@ -290,6 +252,9 @@ void DriverRegistration::RemoveAll() {
     }
     reg::DeleteKey(&machineKey_, ParentDeviceKey());
     reg::DeleteKey(&machineKey_, model_.DeviceListKey());
+    for (const InterfaceInfo& info : kInterfaces)
+        if (info.driverKey) reg::DeleteKey(&machineKey_, DriverKey(info.classGuid, info.driverKey));
+    reg::DeleteKey(&machineKey_, DriverKey(kCompositeDeviceClassGuid, kParentDriverKey));
     // Everything else only when this object made it and nothing else lives there.
     const std::string serviceKey = model_.ServiceKey();
     for (auto key = createdKeys_.rbegin(); key != createdKeys_.rend(); ++key) {

@@ -2,7 +2,8 @@
 // machine root: the device list of the driver service ("Count" and the
 // instance paths "0", "1", "2"), the device entries under
 // "SYSTEM\CurrentControlSet\Enum\USB", each interface's "PortName" and the
-// COM names that stand for the ptys. Unplugging takes away what a removed
+// COM names that stand for the ptys, and the device's driver keys below the
+// driver package's setup classes (DriverPackage). Unplugging takes away what a removed
 // device loses (device list, port names, COM names) and keeps the device
 // entries, as the system keeps them for a device it has seen; RemoveAll
 // takes away everything this object put there.
@@ -53,8 +54,15 @@ class DriverRegistration {
     // Unplugs and deletes every key this object created.
     void RemoveAll();
 
+    // "SYSTEM\CurrentControlSet\Control\Class\<guid>\<driver key>": the
+    // driver key a device entry's "Driver" value names.
+    static std::string DriverKey(const char* classGuid, const char* driverKey);
+
   private:
     bool EnsureKey(const std::string& path, std::string& error);
+    bool WriteDriverKey(const char* classGuid, const char* driverKey,
+                        const std::string& description, const std::string& hardwareId,
+                        std::string& error);
     bool WriteDeviceEntries(const InterfaceComNumbers& comNumbers, std::string& error);
     void ClearDeviceList();
 

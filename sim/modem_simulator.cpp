@@ -42,10 +42,17 @@ bool ModemSimulator::Start(const platform::MachineRoot& root, std::string& error
             !controlServer_.Bind(ControlSocketPath(root), error))
             return false;
         registration_.emplace(model_, root);
+        package_.emplace(root);
         if (registration_->RecoverStale())
             SimLog("cleared the device list left by an earlier simulator");
+        // The driver package is installed before the modem is first plugged.
+        if (!package_->Install(error)) {
+            controlServer_.Stop();
+            return false;
+        }
         if (!PlugLocked(error)) {
             registration_->RemoveAll();
+            package_->Uninstall();
             controlServer_.Stop();
             return false;
         }
@@ -68,6 +75,7 @@ void ModemSimulator::Stop() {
     std::lock_guard lock(deviceMutex_);
     UnplugLocked();
     registration_->RemoveAll();
+    package_->Uninstall();
     started_ = false;
 }
 

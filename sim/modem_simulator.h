@@ -1,8 +1,8 @@
-// The simulated modem as a whole: three pty interfaces registered in a
-// machine root as the modem's USB driver would register them, the
-// diagnostic and AT protocols behind them, the scenario they answer from,
-// the fault injector and the control channel. Tests run it in-process; the
-// program zanto-modemsim wraps it.
+// The simulated modem as a whole: its driver package installed in a machine
+// root, three pty interfaces registered there as the modem's USB driver would
+// register them, the diagnostic and AT protocols behind them, the scenario
+// they answer from, the fault injector and the control channel. Tests run it
+// in-process; the program zanto-modemsim wraps it.
 //
 // The simulator works on the machine root it is started with and never
 // changes the process's own root or environment.
@@ -19,6 +19,7 @@
 #include "control_server.h"
 #include "diag_handler_table.h"
 #include "diag_server.h"
+#include "driver_package.h"
 #include "driver_registration.h"
 #include "fault_injector.h"
 #include "platform/event.h"
@@ -59,6 +60,7 @@ class ModemSimulator {
     const ProductModel& Model() const { return model_; }
     // Valid once started.
     const DriverRegistration& Registration() const { return *registration_; }
+    const DriverPackage& Package() const { return *package_; }
     const std::filesystem::path& Root() const { return root_; }
     ScenarioState& State() { return state_; }
     FaultInjector& Faults() { return faults_; }
@@ -79,6 +81,7 @@ class ModemSimulator {
     FaultInjector faults_;
     DiagCounters counters_;
     std::optional<DriverRegistration> registration_;
+    std::optional<DriverPackage> package_;
     std::filesystem::path root_;
     platform::Event quitRequested_;
 

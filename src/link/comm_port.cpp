@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,15 @@ bool CCommPort::OpenPort() {
     if (fd < 0) return false;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !ClaimDevice(info.st_rdev)) {
+        ::close(fd);
+        return false;
+    }
+    // A port another process holds stays with it (the terminal program
+    // cannot take the main program's port, nor the other way round). The
+    // exclusive mode below does not keep out a privileged process; the lock
+    // does, and it goes with the descriptor.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        zlink::ReleaseDevice(info.st_rdev);
         ::close(fd);
         return false;
     }

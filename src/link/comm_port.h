@@ -99,7 +99,8 @@ class CCommPort {
                        uint8_t stopBits);
 
     // False when already open, when the COM name or device is missing or
-    // busy, or when the line settings are refused; then nothing stays open.
+    // busy (held by this or another process), or when the line settings are
+    // refused; then nothing stays open.
     bool OpenPort();
     // Ends the monitor thread and releases the device; nothing when closed.
     // Never call it from the monitor thread (the owner's notice).

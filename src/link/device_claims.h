@@ -1,7 +1,8 @@
 // Which serial devices this process has open. Ports are opened without
-// sharing; the terminal's exclusive mode keeps other processes out but not a
-// second open from this process (nor from root), so the process keeps its
-// own list as well.
+// sharing: an flock on the device keeps every other open description out
+// (other processes, root included), the terminal's exclusive mode adds the
+// system's own refusal, and this list answers a second open from this
+// process before the device is touched at all.
 #pragma once
 
 #include <sys/types.h>

@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +152,11 @@ void RemoveFilesIn(const fs::path& folder) {
 }
 
 long DeleteKeyFolder(const fs::path& folder) {
+    // Removing the folder needs write and search rights on its parent.
+    // Without them the key would lose its values and still stay, so it is
+    // refused before anything in it is touched.
+    if (::faccessat(AT_FDCWD, folder.parent_path().c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return kAccessDenied;
     // The key's lock keeps value writers and sub-key creators out while the
     // folder is emptied and removed.
     FileLock lock(LockFileOf(folder), LockKind::Exclusive);

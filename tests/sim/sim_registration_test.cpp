@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "driver_package.h"
 #include "driver_registration.h"
 #include "modem/port_search.h"
 #include "modem_simulator.h"
@@ -115,9 +118,69 @@ TEST_F(RegistrationTest, UnplugTakesTheDeviceAwayAndPlugBringsItBack) {
     EXPECT_TRUE(Exchange(newPort, {0xCF, 0x18, 0x00}));
 }
 
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Utf16Le(const std::string& text) {
+    std::string wide;
+    for (char c : text) {
+        wide.push_back(c);
+        wide.push_back('\0');
+    }
+    return wide;
+}
+
+TEST_F(RegistrationTest, TheDevicesUseTheDriverPackagesOwnClasses) {
+    const DriverRegistration& registration = simulator_.Registration();
+    const std::string enumRoot = "SYSTEM\\CurrentControlSet\\Enum\\";
+    const std::string classRoot = "SYSTEM\\CurrentControlSet\\Control\\Class\\";
+    struct Device {
+        std::string key;
+        const char* classGuid;
+    };
+    for (const Device& device :
+         {Device{enumRoot + registration.InstancePath(UsbInterface::AtCommands),
+                 kSerialFunctionsClassGuid},
+          Device{enumRoot + registration.InstancePath(UsbInterface::Diagnostic),
+                 kSerialFunctionsClassGuid},
+          Device{registration.ParentDeviceKey(), kCompositeDeviceClassGuid}}) {
+        SCOPED_TRACE(device.key);
+        EXPECT_EQ(StringValue(device.key, "ClassGUID"), device.classGuid);
+        const std::optional<std::string> driver = StringValue(device.key, "Driver");
+        ASSERT_TRUE(driver);
+        EXPECT_EQ(driver->rfind(device.classGuid, 0), 0u);
+        EXPECT_EQ(StringValue(classRoot + *driver, "ProviderName"), "VELMORA");
+    }
+    // The modem function stays in the system's Modem class, without a driver
+    // key of the package.
+    const std::string modem = enumRoot + registration.InstancePath(UsbInterface::Modem);
+    EXPECT_EQ(StringValue(modem, "ClassGUID"), "{4D36E96D-E325-11CE-BFC1-08002BE10318}");
+    EXPECT_FALSE(StringValue(modem, "Driver"));
+
+    EXPECT_EQ(StringValue(ClassKey(kSerialFunctionsClassGuid), "Class"), kSerialFunctionsClassName);
+    EXPECT_EQ(StringValue(ClassKey(kCompositeDeviceClassGuid), "Class"), kCompositeDeviceClassName);
+}
+
+TEST_F(RegistrationTest, TheInfFileAndItsUtf16CompanionNameTheMaker) {
+    const DriverPackage& package = simulator_.Package();
+    const std::filesystem::path inf = root_.Path() / "windows" / "inf";
+    EXPECT_EQ(package.InfFile(), inf / "oem0.inf");
+    EXPECT_EQ(package.PrecompiledFile(), inf / "oem0.PNF");
+    const std::string infText = FileText(package.InfFile());
+    EXPECT_NE(infText.find("Mfg=\"VELMORA\""), std::string::npos);
+    EXPECT_NE(infText.find(std::string("ClassGuid=") + kSerialFunctionsClassGuid),
+              std::string::npos);
+    const std::string pnf = FileText(package.PrecompiledFile());
+    EXPECT_EQ(pnf.find("VELMORA"), std::string::npos);  // only as UTF-16
+    EXPECT_NE(pnf.find(Utf16Le("Mfg=\"VELMORA\"")), std::string::npos);
+}
+
 TEST_F(RegistrationTest, StopLeavesNothingBehind) {
     simulator_.Stop();
     EXPECT_FALSE(KeyExists("SYSTEM"));
+    EXPECT_FALSE(std::filesystem::exists(root_.Path() / "windows" / "inf"));
     EXPECT_TRUE(std::filesystem::is_empty(root_.Path() / "dosdevices"));
     EXPECT_FALSE(std::filesystem::exists(root_.Path() / "run" / "modemsim.sock"));
 }
@@ -161,6 +224,23 @@ TEST(RegistrationRecoveryTest, LeftoversOfADeadSimulatorAreTakenBack) {
                   simulator.TtyPath(static_cast<UsbInterface>(i)));
     simulator.Stop();
     EXPECT_TRUE(std::filesystem::is_empty(root.Path() / "dosdevices"));
+}
+
+TEST(RegistrationRecoveryTest, TheInfPairOfADeadSimulatorIsReusedNotRepeated) {
+    TempMachineRoot root;
+    DriverPackage abandoned(root.Root());  // installed, never uninstalled
+    std::string error;
+    ASSERT_TRUE(abandoned.Install(error)) << error;
+    const std::filesystem::path other = root.Path() / "windows" / "inf" / "oem1.inf";
+    std::ofstream(other) << "[Version]\r\nClass=Ports\r\n";
+
+    ModemSimulator simulator;
+    ASSERT_TRUE(simulator.Start(root.Root(), error)) << error;
+    EXPECT_EQ(simulator.Package().InfFile(), abandoned.InfFile());
+    simulator.Stop();
+    EXPECT_FALSE(std::filesystem::exists(abandoned.InfFile()));
+    EXPECT_FALSE(std::filesystem::exists(abandoned.PrecompiledFile()));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST(ProductModelTest, ModelsAndTheirDriverServices) {
