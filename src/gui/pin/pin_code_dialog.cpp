@@ -96,6 +96,8 @@ void CPinCodeDlg::CreateControls() {
         edit->SetSkinFont(kFieldFont);
         edit->setStyleSheet(QString::fromLatin1(kFieldStyle));
         edit->hide();
+        connect(edit, &PinCodeEdit::CharacterRefused, this,
+                [this, edit] { Tell(QString::fromUtf8(kPinCharacters), edit); });
         return edit;
     };
     auto newLabel = [this](int id) {
