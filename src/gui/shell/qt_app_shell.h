@@ -1,10 +1,11 @@
 // The Qt side of start-up: the debug screen, message boxes and the main window.
 #pragma once
 
-#include "startup/application.h"
 #include "gui/shell/qt_message_box.h"
+#include "startup/application.h"
 
 class CDebugScreen;
+class QWidget;
 
 namespace app {
 
@@ -21,6 +22,9 @@ class QtAppShell : public AppShell {
     void RunMainWindow(CCorbelApp& app) override;
 
     CDebugScreen* DebugScreen() const { return debugScreen_; }
+    // Moves a visible debug screen where it covers as little of the main
+    // window as the screen allows.
+    void PlaceDebugScreenBeside(const QWidget& mainWindow);
 
   private:
     DebugScreenAtStart debugScreenAtStart_;

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "ui/skin_message_box.h"
+
 namespace app {
 
 using platform::MessageAnswer;
@@ -66,8 +68,8 @@ MessageAnswer QtMessageBoxService::Show(const std::string& text, const std::stri
 MessageAnswer QtMessageBoxService::ShowOnGuiThread(const std::string& text,
                                                    const std::string& title, MessageIcon icon,
                                                    MessageButtons buttons) {
-    QMessageBox box(ToQt(icon), QString::fromStdString(title), QString::fromStdString(text),
-                    ToQt(buttons));
+    zui::CSkinMessageBox box(ToQt(icon), QString::fromStdString(title),
+                             QString::fromStdString(text), ToQt(buttons));
     box.setObjectName("messageBox");
     return FromQt(box.exec());
 }

@@ -8,12 +8,15 @@
 #include <cstring>
 #include <thread>
 
-#include "programs/console/console_view.h"
-#include "status/indicator_view.h"
-#include "status/modem_status_display.h"
 #include "modem/comm_port_link.h"
 #include "modem/command_worker.h"
+#include "platform/machine_root.h"
+#include "platform/root_check.h"
+#include "programs/console/console_view.h"
 #include "settings/settings_file.h"
+#include "startup/application.h"
+#include "status/indicator_view.h"
+#include "status/modem_status_display.h"
 
 namespace {
 
@@ -36,6 +39,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "usage: %s [--log MASK] [--seconds N]\n", argv[0]);
             return 2;
         }
+    }
+    if (const auto root = platform::MachineRoot::Path();
+        auto problem = platform::CheckMachineRoot(root)) {
+        std::fprintf(stderr, "%s\n",
+                     app::UnusableRootText(root.string(), problem->Describe()).c_str());
+        return 1;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
