@@ -71,8 +71,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   : >"$XAUTHORITY"
   cookie="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
   # The server takes every cookie of its -auth file; clients look theirs up
-  # by display, which is known only once Xvfb has chosen a free one.
-  xauth -q add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+  # by display, which is known only once Xvfb has chosen a free one. Until
+  # then the cookie sits under a name no display has. (The file must never
+  # be left without it: a server that resets with an empty file lets anyone
+  # in.)
+  placeholder="zanto-run-placeholder/unix:0"
+  xauth -q add "$placeholder" MIT-MAGIC-COOKIE-1 "$cookie"
   Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1024x768x24 \
     3>"$private_dir/display" >"$private_dir/xvfb.log" 2>&1 &
   pids+=($!)
@@ -90,7 +94,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   fi
   display=":$number"
   xauth -q add "$display" MIT-MAGIC-COOKIE-1 "$cookie"
-  xauth -q remove :0
+  xauth -q remove "$placeholder"
   export DISPLAY="$display"
   echo "No desktop: Zanto runs on virtual display $display (access cookie in $XAUTHORITY)"
 
