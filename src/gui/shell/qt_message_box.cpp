@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "gui/shell/gui_thread.h"
+#include "ui/skin_message_box.h"
 
 namespace app {
 
@@ -64,8 +65,8 @@ MessageAnswer QtMessageBoxService::Show(const std::string& text, const std::stri
 MessageAnswer QtMessageBoxService::ShowOnGuiThread(const std::string& text,
                                                    const std::string& title, MessageIcon icon,
                                                    MessageButtons buttons) {
-    QMessageBox box(ToQt(icon), QString::fromStdString(title), QString::fromStdString(text),
-                    ToQt(buttons));
+    zui::CSkinMessageBox box(ToQt(icon), QString::fromStdString(title),
+                             QString::fromStdString(text), ToQt(buttons));
     box.setObjectName("messageBox");
     return FromQt(box.exec());
 }
