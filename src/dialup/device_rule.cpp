@@ -26,6 +26,15 @@ bool IsModemDevice(std::string_view type, std::string_view name) {
     return upper.find("VELMORA") != std::string::npos && name.substr(0, kMaker.size()) == kMaker;
 }
 
+int FindModemDevice(const std::vector<ras::DialUpDevice>& devices, std::string& name) {
+    int matches = 0;
+    for (const ras::DialUpDevice& device : devices) {
+        if (!IsModemDevice(device.type, device.name)) continue;
+        if (matches++ == 0) name = device.name;
+    }
+    return matches;
+}
+
 bool IsOurConnection(std::string_view connectionEntry, std::string_view connectionDevice,
                      std::string_view entryName) {
     return EqualNoCase(connectionEntry, entryName) ||

@@ -26,6 +26,20 @@ TEST(DeviceRuleTest, ModemDeviceMatchesTypeAndCaseExactMakerPrefix) {
         EXPECT_EQ(dialup::IsModemDevice(c.type, c.name), c.matches) << c.type << " / " << c.name;
 }
 
+TEST(DeviceRuleTest, FindModemDeviceCountsMatchesAndNamesTheFirst) {
+    std::vector<ras::DialUpDevice> devices = {
+        {"isdn", "Velmora ISDN Adapter", "COM2"},
+        {"modem", "VELMORA HSDPA USB Modem", "COM3"},
+        {"modem", "Velmora HSDPA USB Modem", "COM4"},
+        {"modem", "Velmora HSDPA USB Modem #2", "COM5"},
+    };
+    std::string name = "unchanged";
+    EXPECT_EQ(dialup::FindModemDevice({}, name), 0);
+    EXPECT_EQ(name, "unchanged");
+    EXPECT_EQ(dialup::FindModemDevice(devices, name), 2);
+    EXPECT_EQ(name, "Velmora HSDPA USB Modem");
+}
+
 TEST(DeviceRuleTest, ConnectionIsOursByEntryOrByModem) {
     struct Case {
         const char* entry;
