@@ -4,6 +4,7 @@
 
 #include "control_commands.h"
 #include "platform/machine_root.h"
+#include "ras/devices.h"
 #include "sim_log.h"
 
 namespace zsim {
@@ -129,6 +130,11 @@ bool ModemSimulator::PlugLocked(std::string& error) {
         for (PtyEndpoint& endpoint : endpoints_) endpoint.Close();
         return false;
     }
+    // The modem interface is the machine's dial-up device while plugged.
+    const std::string modemPort =
+        "COM" + std::to_string(comNumbers_[static_cast<size_t>(UsbInterface::Modem)]);
+    if (!ras::RegisterDevice(platform::MachineRoot(root_), {"modem", kDialUpDeviceName, modemPort}))
+        SimLog("dial-up device %s not registered", modemPort.c_str());
     // Plugging in powers the modem up: it starts afresh, USIM included.
     state_.PowerOn();
     diagServer_ = std::make_unique<DiagServer>(
@@ -153,6 +159,9 @@ void ModemSimulator::UnplugLocked() {
     diagServer_.reset();
     atServer_.reset();
     for (PtyEndpoint& endpoint : endpoints_) endpoint.Close();
+    ras::UnregisterDevice(
+        platform::MachineRoot(root_),
+        "COM" + std::to_string(comNumbers_[static_cast<size_t>(UsbInterface::Modem)]));
     registration_->Unplug();
     comNumbers_.fill(0);
     SimLog("unplugged");

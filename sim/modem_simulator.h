@@ -32,6 +32,9 @@ namespace zsim {
 
 enum class ControlChannel { Enabled, Disabled };
 
+// The name the modem interface is registered under among the dial-up devices.
+inline constexpr const char* kDialUpDeviceName = "Velmora HSDPA USB Modem";
+
 class ModemSimulator {
   public:
     explicit ModemSimulator(ProductModel model = *ProductModelFor(kDefaultProduct),

@@ -14,6 +14,7 @@
 #include "platform/com_names.h"
 #include "platform/machine_root.h"
 #include "platform/registry.h"
+#include "ras/devices.h"
 #include "sim/sim_test_support.h"
 
 namespace zsim::test {
@@ -175,6 +176,22 @@ TEST_F(RegistrationTest, TheInfFileAndItsUtf16CompanionNameTheMaker) {
     const std::string pnf = FileText(package.PrecompiledFile());
     EXPECT_EQ(pnf.find("VELMORA"), std::string::npos);  // only as UTF-16
     EXPECT_NE(pnf.find(Utf16Le("Mfg=\"VELMORA\"")), std::string::npos);
+}
+
+TEST_F(RegistrationTest, TheModemInterfaceIsADialUpDeviceWhilePlugged) {
+    const InterfaceComNumbers ports = *simulator_.ComNumbers();
+    auto devices = ras::EnumDevices(root_.Root());
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].type, "modem");
+    EXPECT_EQ(devices[0].name, "Velmora HSDPA USB Modem");
+    EXPECT_EQ(devices[0].port,
+              "COM" + std::to_string(ports[static_cast<size_t>(UsbInterface::Modem)]));
+    ASSERT_TRUE(simulator_.Unplug());
+    EXPECT_TRUE(ras::EnumDevices(root_.Root()).empty());
+    ASSERT_TRUE(simulator_.Plug());
+    EXPECT_EQ(ras::EnumDevices(root_.Root()).size(), 1u);
+    simulator_.Stop();
+    EXPECT_TRUE(ras::EnumDevices(root_.Root()).empty());
 }
 
 TEST_F(RegistrationTest, StopLeavesNothingBehind) {
