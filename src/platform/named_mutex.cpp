@@ -10,8 +10,10 @@
 
 namespace platform {
 
-NamedMutex::NamedMutex(const std::string& name) {
-    const auto path = CurrentMachineRoot().RunDir() / (name + ".lock");
+NamedMutex::NamedMutex(const std::string& name) : NamedMutex(CurrentMachineRoot(), name) {}
+
+NamedMutex::NamedMutex(const MachineRoot& root, const std::string& name) {
+    const auto path = root.RunDir() / (name + ".lock");
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
     int rc;

@@ -6,11 +6,15 @@
 
 #include <string>
 
+#include "platform/machine_root.h"
+
 namespace platform {
 
 class NamedMutex {
   public:
     explicit NamedMutex(const std::string& name);
+    // The mutex of that name in `root`, for code that carries its own root.
+    NamedMutex(const MachineRoot& root, const std::string& name);
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
