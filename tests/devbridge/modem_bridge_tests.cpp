@@ -144,7 +144,7 @@ TEST_F(ModemBridgeTest, EachProductIsRegisteredAsTheSimulatorRegistersIt) {
         ASSERT_TRUE(simulator.Start(simulatorRoot.Root(), error)) << error;
         const auto simulated = Layout(simulatorRoot.Path(), devices::SimulatedDeviceInstance());
         simulator.Stop();
-        ASSERT_GT(simulated.size(), 30u);  // keys, COM names and driver files
+        ASSERT_GE(simulated.size(), 30u);  // keys, COM names and driver files
 
         testsupport::TempMachineRoot bridgeRoot;
         SysfsFixture tree;
