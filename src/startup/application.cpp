@@ -2,12 +2,13 @@
 
 #include <filesystem>
 
-#include "modem/port_search.h"
 #include "log/debug_log.h"
+#include "modem/port_search.h"
 #include "platform/executable_path.h"
 #include "platform/named_mutex.h"
 #include "platform/window_endpoint.h"
 #include "settings/settings_file.h"
+#include "startup/program_folder.h"
 
 namespace app {
 
@@ -41,6 +42,8 @@ StartupOutcome CCorbelApp::Run() {
         return StartupOutcome::NoModem;
     }
 
+    // An installed program works in the user's own folder (program_folder.h).
+    programFolder_ = PrepareProgramFolder(programFolder_, UserProgramFolder());
     settings::Write(settings::kProgramFolder, programFolder_);
 
     // The database is an SQLite file delivered beside the program; start-up

@@ -10,12 +10,13 @@
 #include <fstream>
 #include <functional>
 
-#include "startup/application.h"
 #include "gui/main_window/main_window.h"
 #include "gui/shell/qt_app_shell.h"
 #include "platform/machine_root.h"
 #include "platform/named_mutex.h"
 #include "settings/settings_file.h"
+#include "startup/application.h"
+#include "startup/program_folder.h"
 #include "support/temp_machine_root.h"
 
 namespace {
@@ -84,7 +85,8 @@ TEST_F(StartupTest, NoModemShowsOnlyTheMessageAndCreatesNothing) {
     EXPECT_EQ(box.text, QString("모뎀이 연결되지 않았습니다."));
     EXPECT_EQ(box.title, QString("Zanto"));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_FALSE(fs::exists(platform::CurrentMachineRoot().Path() / "run" / "quillon_WCDMA_process.lock"));
+    EXPECT_FALSE(
+        fs::exists(platform::CurrentMachineRoot().Path() / "run" / "quillon_WCDMA_process.lock"));
     EXPECT_EQ(settings::Read(settings::kProgramFolder), "");
     EXPECT_EQ(MainWindowWithTitle(), nullptr);
 }
@@ -125,6 +127,34 @@ TEST_F(StartupTest, RunsTheMainWindowUntilItCloses) {
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
     EXPECT_EQ(application.DatabasePath(), programFolder + "HSDPA.mdb");
+}
+
+TEST_F(StartupTest, AnInstalledProgramRunsOnTheUsersCopyOfTheDatabase) {
+    RegisterModem();
+    DeliverDatabase();
+    std::ofstream(programFolder + app::kInstalledMarker) << "";
+    const std::string dataHome = programFolder + "data-home";
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+
+    app::QtAppShell shell;
+    app::CCorbelApp application(shell, programFolder);
+    WhenReady([&] {
+        app::CCorbelDlg* window = MainWindowWithTitle();
+        if (window) window->reject();
+        return window != nullptr;
+    });
+    EXPECT_EQ(application.Run(), app::StartupOutcome::Ran);
+    if (saved)
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    const std::string userFolder = dataHome + "/zanto/program/";
+    EXPECT_EQ(settings::Read(settings::kProgramFolder), userFolder);
+    EXPECT_EQ(application.DatabasePath(), userFolder + "HSDPA.mdb");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(userFolder + "HSDPA.mdb")));
 }
 
 QProcess* StartSecondZanto() {
@@ -184,7 +214,8 @@ TEST_F(StartupTest, AStaleLockOfADeadProcessDoesNotBlockAStart) {
         platform::NamedMutex holder("quillon_WCDMA_process");
         ASSERT_FALSE(holder.AlreadyExisted());
     }  // released as a dying process releases it; the lock file stays behind
-    EXPECT_TRUE(fs::exists(platform::CurrentMachineRoot().Path() / "run" / "quillon_WCDMA_process.lock"));
+    EXPECT_TRUE(
+        fs::exists(platform::CurrentMachineRoot().Path() / "run" / "quillon_WCDMA_process.lock"));
     platform::NamedMutex again("quillon_WCDMA_process");
     EXPECT_FALSE(again.AlreadyExisted());
 }
