@@ -275,6 +275,19 @@ TEST_F(ModemBridgeTest, TwoModemsOfOneProductShareTheDeviceList) {
     EXPECT_EQ(comNumbers.size(), 6u);
     int serviceIndex = -1;
     EXPECT_GT(FindDiag(serviceIndex), 0);
+
+    // Each device has driver keys of its own.
+    std::set<std::string> drivers;
+    for (const char* bus : {"1-2", "1-3"}) {
+        const devices::DriverRegistration names(*devices::SoldProduct(0x8832), root_.Root(),
+                                                InstanceForPort(bus, 0x8832));
+        drivers.insert(StringValue(names.ParentDeviceKey(), "Driver").value_or(""));
+        for (UsbInterface usbInterface : {UsbInterface::AtCommands, UsbInterface::Diagnostic})
+            drivers.insert(
+                StringValue(kEnum + names.InstancePath(usbInterface), "Driver").value_or(""));
+    }
+    EXPECT_EQ(drivers.size(), 6u);
+    EXPECT_FALSE(drivers.count(""));
 }
 
 TEST_F(ModemBridgeTest, TwoProductsEachUnderItsOwnService) {
