@@ -17,9 +17,9 @@
 
 #include "at_server.h"
 #include "control_server.h"
+#include "device_model.h"
 #include "diag_handler_table.h"
 #include "diag_server.h"
-#include "device_model.h"
 #include "fault_injector.h"
 #include "platform/event.h"
 #include "pty_endpoint.h"
