@@ -66,9 +66,6 @@ class QuietView : public modem::MainView {
         return modem::PinDialogResult::Cancelled;
     }
     int64_t SendToMainWindow(uint32_t, uint64_t, int64_t) override { return 0; }
-    int64_t SendToSettingsWindow(uint32_t, uint64_t, int64_t) override { return 0; }
-    void PostToSettingsWindow(uint32_t, uint64_t, int64_t) override {}
-    void PostToMessagingWindow(uint32_t, uint64_t, int64_t) override {}
     void DispatchOnePendingMessage() override {}
 };
 

@@ -50,6 +50,8 @@ class ModemSimulator {
     // New ptys, maybe other COM numbers. True when plugged afterwards.
     bool Plug(std::string* error = nullptr);
     bool IsPlugged() const;
+    // No unplug or re-plug of the unplug fault is under way or waiting.
+    bool ReplugIdle() const { return replug_.Idle(); }
 
     // While plugged: the COM numbers of MI_00, MI_01, MI_02 and their ttys.
     std::optional<InterfaceComNumbers> ComNumbers() const;

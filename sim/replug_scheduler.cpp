@@ -43,10 +43,14 @@ void ReplugScheduler::Run() {
         if (stopping_) return;
         const int replugAfterMs = *pending_;
         pending_.reset();
+        busy_ = true;
         lock.unlock();
         unplug_();
         lock.lock();
-        if (replugAfterMs <= 0) continue;
+        if (replugAfterMs <= 0) {
+            busy_ = false;
+            continue;
+        }
         const bool interrupted =
             changed_.wait_for(lock, std::chrono::milliseconds(replugAfterMs),
                               [this] { return stopping_ || pending_.has_value(); });
@@ -55,7 +59,13 @@ void ReplugScheduler::Run() {
         lock.unlock();
         plug_();
         lock.lock();
+        busy_ = false;
     }
+}
+
+bool ReplugScheduler::Idle() const {
+    std::lock_guard lock(mutex_);
+    return !pending_.has_value() && !busy_;
 }
 
 }  // namespace zsim

@@ -23,16 +23,20 @@ class ReplugScheduler {
     // Unplugs soon and plugs back after `replugAfterMs` (0: stays off). A
     // newer request replaces one that is still waiting.
     void Request(int replugAfterMs);
+    // Nothing requested, being carried out or waiting to plug back: the
+    // modem stays as it is until the next request.
+    bool Idle() const;
 
   private:
     void Run();
 
     std::function<void()> unplug_;
     std::function<void()> plug_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<int> pending_;
     bool stopping_ = false;
+    bool busy_ = false;  // unplugging, or waiting to plug back
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 #include "devbridge/modem_bridge.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "devbridge/device_ids.h"
 #include "devices/product_model.h"
@@ -38,9 +39,12 @@ std::string ModemBridge::KeyOf(const UsbModem& modem) {
 bool ModemBridge::Start(std::string& error) {
     if (started_) return true;
     lock_ = std::make_unique<platform::NamedMutex>(root_, kBridgeMutex);
-    if (lock_->AlreadyExisted()) {
+    if (lock_->State() != platform::MutexState::Held) {
+        error = lock_->AlreadyExisted()
+                    ? "another device bridge runs on " + root_.Folder().string()
+                    : "cannot lock " + lock_->LockFile().string() + ": " +
+                          std::strerror(lock_->Error());
         lock_.reset();
-        error = "another device bridge runs on " + root_.Folder().string();
         return false;
     }
     package_.emplace(root_);

@@ -17,6 +17,7 @@
 #include "modem/modem_clock.h"
 #include "modem/modem_link.h"
 #include "modem/modem_state.h"
+#include "modem/window_views.h"
 #include "modem/work_queue.h"
 
 namespace platform {
@@ -105,6 +106,16 @@ class CommandWorker {
     // --- What work items use -------------------------------------------
     ModemState& State() { return env_.state; }
     MainView& View() { return env_.view; }
+    // The other windows the worker reports to; stand-ins until they exist.
+    SettingsView& Settings() { return *settingsView_.load(); }
+    MessagingView& Messaging() { return *messagingView_.load(); }
+    // A window made or destroyed (nullptr) tells the worker; any thread.
+    void AttachSettingsView(SettingsView* view) {
+        settingsView_.store(view ? view : &AbsentSettingsWindow());
+    }
+    void AttachMessagingView(MessagingView* view) {
+        messagingView_.store(view ? view : &AbsentMessagingWindow());
+    }
     ModemClock& Clock() { return env_.clock; }
     WorkQueue& Queue() { return queue_; }
     WorkerLocal& Local() { return local_; }
@@ -164,6 +175,8 @@ class CommandWorker {
     std::mutex infoLineMutex_;
     std::function<void()> initMember_;
     std::function<void()> indicatorReset_;
+    std::atomic<SettingsView*> settingsView_{&AbsentSettingsWindow()};
+    std::atomic<MessagingView*> messagingView_{&AbsentMessagingWindow()};
 };
 
 }  // namespace modem

@@ -97,10 +97,6 @@ class MainView {
 
     // "SendMessage": handled before the call returns.
     virtual int64_t SendToMainWindow(uint32_t message, uint64_t wParam, int64_t lParam) = 0;
-    virtual int64_t SendToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) = 0;
-    // "PostMessage": queued for the window; the caller does not wait.
-    virtual void PostToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) = 0;
-    virtual void PostToMessagingWindow(uint32_t message, uint64_t wParam, int64_t lParam) = 0;
 
     // The hand-over's wait loop: handle one pending window message of the
     // calling (GUI) thread, if any.

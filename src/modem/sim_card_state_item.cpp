@@ -127,8 +127,9 @@ void HandleInvalidCard(CommandWorker& worker) {
 
 void HandleCopiedCard(CommandWorker& worker) {
     DebugLog(LEVEL_SIM, "not card CARD_AVAIL_CARD ");
-    worker.SetStatusText(simtext::kCopiedUsim);
+    // The box first: the text stays behind it once the box is answered.
     worker.Box(simtext::kCopiedUsim, MessageIcon::Error);
+    worker.SetStatusText(simtext::kCopiedUsim);
     worker.Queue(DM_STOP_WORK, QueueEnd::Head);
     worker.View().StartTimer(kTimerExitNow, kExitAfterBadUsimMs);
 }

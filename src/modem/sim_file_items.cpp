@@ -21,7 +21,7 @@ namespace {
 // Sends the settings window the result code of a finished file command
 // (the command's sub-command number); the worker waits until it is handled.
 void ReportToSettings(CommandWorker& worker, uint16_t subCommand) {
-    worker.View().SendToSettingsWindow(kMsgSettingsResult, subCommand, 0);
+    worker.Settings().Send(kMsgSettingsResult, subCommand, 0);
 }
 
 // A file read: the record from the reply, or nothing when the exchange

@@ -52,7 +52,7 @@ uint16_t SetSmsCentreSubFunction(CommandWorker& worker, uint32_t, uintptr_t) {
     }
 
     if (state.modalMarker.load() == ModalMarker::SmsCentre)
-        worker.View().PostToSettingsWindow(kMsgSettingsResult, static_cast<uint64_t>(panelCode), 0);
+        worker.Settings().Post(kMsgSettingsResult, static_cast<uint64_t>(panelCode), 0);
     return outcome;
 }
 

@@ -4,11 +4,18 @@
 // when the holder dies, so a stale lock never blocks a new start.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/machine_root.h"
 
 namespace platform {
+
+enum class MutexState {
+    Held,            // this object holds it
+    AlreadyExisted,  // another live process holds it (ERROR_ALREADY_EXISTS)
+    Failed,          // the lock file could not be opened or locked: nobody knows
+};
 
 class NamedMutex {
   public:
@@ -19,14 +26,20 @@ class NamedMutex {
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
 
-    // True when another live process created the mutex first (the Windows
-    // ERROR_ALREADY_EXISTS case); this object then holds nothing.
-    bool AlreadyExisted() const { return alreadyExisted_; }
+    MutexState State() const { return state_; }
+    // True when another live process created the mutex first; this object
+    // then holds nothing. A failure is not that: see State().
+    bool AlreadyExisted() const { return state_ == MutexState::AlreadyExisted; }
+    // The lock file, and the system error of a failed open or lock.
+    const std::filesystem::path& LockFile() const { return lockFile_; }
+    int Error() const { return error_; }
     void Close();
 
   private:
+    std::filesystem::path lockFile_;
     int fd_ = -1;
-    bool alreadyExisted_ = false;
+    MutexState state_ = MutexState::Failed;
+    int error_ = 0;
 };
 
 }  // namespace platform

@@ -88,9 +88,9 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& fileName) {
     std::optional<std::string> stored = ReadStoredValue(section, key, fileName);
-    // An empty value reads as the default, as a missing one does: the
-    // Windows function cannot tell the two apart either.
-    if (!stored || stored->empty()) return defaultValue;
+    // Only a missing key gives the default; a key written empty (or blank)
+    // is present and, having no leading digit, reads 0.
+    if (!stored) return defaultValue;
     return text::LeadingInteger(*stored);
 }
 

@@ -23,8 +23,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
                                     const std::string& defaultValue, size_t bufferSize,
                                     const std::string& fileName);
 
-// Leading decimal digits of the value; a value without a leading digit reads
-// 0; a missing key reads the default.
+// Leading decimal digits of the value; a value without a leading digit
+// (empty, blank, signed) reads 0; only a missing key reads the default.
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& fileName);
 

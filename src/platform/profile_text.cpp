@@ -229,19 +229,13 @@ std::string CutToBuffer(std::string_view value, size_t bufferSize) {
 }
 
 int LeadingInteger(std::string_view value) {
-    bool negative = !value.empty() && value.front() == '-';
-    if (negative) value.remove_prefix(1);
-    int64_t magnitude = 0;
-    const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
+    int64_t number = 0;
     for (char c : value) {
         if (c < '0' || c > '9') break;
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude >= limit) {
-            magnitude = limit;
-            break;
-        }
+        number = number * 10 + (c - '0');
+        if (number >= INT_MAX) return INT_MAX;
     }
-    return static_cast<int>(negative ? -magnitude : magnitude);
+    return static_cast<int>(number);
 }
 
 }  // namespace platform::profile::text

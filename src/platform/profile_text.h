@@ -41,11 +41,14 @@ bool CanStore(std::string_view section, std::string_view key, std::string_view v
 std::string_view TrimBlanks(std::string_view s);
 
 // The value as a caller with a buffer of bufferSize bytes sees it: at most
-// bufferSize - 1 bytes, never ending inside a UTF-8 character.
+// bufferSize - 1 bytes, never ending inside a UTF-8 character (a character
+// that does not fit whole is left out, so a cut value may be shorter than
+// bufferSize - 1 bytes; half a character would show as garbage).
 std::string CutToBuffer(std::string_view value, size_t bufferSize);
 
-// The integer a stored value reads as: an optional '-' and the decimal digits
-// that follow, clamped to the int range; 0 when no digit leads.
+// The integer a stored value reads as: its leading decimal digits, clamped
+// to INT_MAX; 0 when no digit leads (a sign is not a digit: "-5" and "+5"
+// both read 0).
 int LeadingInteger(std::string_view value);
 
 }  // namespace platform::profile::text

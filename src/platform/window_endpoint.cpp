@@ -1,8 +1,10 @@
 #include "platform/window_endpoint.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -12,6 +14,42 @@
 #include "platform/machine_root.h"
 
 namespace platform {
+
+// The endpoints' folder, held open: sockets are named through
+// /proc/self/fd/<n>/, so the length of the machine root's path does not
+// count against the 108 bytes of a socket address.
+class EndpointFolder {
+  public:
+    EndpointFolder() {
+        const auto dir = CurrentMachineRoot().RunDir() / "windows";
+        MachineRoot::EnsureDir(dir);
+        path_ = dir.string();
+        fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~EndpointFolder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    EndpointFolder(const EndpointFolder&) = delete;
+    EndpointFolder& operator=(const EndpointFolder&) = delete;
+
+    int Fd() const { return fd_; }
+    // The socket address of `name`: through the held folder, or by its full
+    // path where /proc is missing and the path is short enough.
+    bool Address(const std::string& name, sockaddr_un& addr) const {
+        std::memset(&addr, 0, sizeof addr);
+        addr.sun_family = AF_UNIX;
+        std::string path = path_ + "/" + name;
+        if (fd_ >= 0 && ::access("/proc/self/fd", X_OK) == 0)
+            path = "/proc/self/fd/" + std::to_string(fd_) + "/" + name;
+        if (path.size() >= sizeof addr.sun_path) return false;
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        return true;
+    }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
 
 namespace {
 
@@ -26,20 +64,10 @@ static_assert(sizeof(WireMessage) == 24);
 
 constexpr int kClientTimeoutMs = 30000;  // the window may be busy with a modal box
 
-std::string EndpointPath(const std::string& title) {
+std::string SocketName(const std::string& title) {
     std::string name;
     for (char c : title) name += (c == '/' || c == '\0') ? '_' : c;
-    const auto dir = CurrentMachineRoot().RunDir() / "windows";
-    MachineRoot::EnsureDir(dir);
-    return (dir / (name + ".sock")).string();
-}
-
-bool FillAddress(const std::string& path, sockaddr_un& addr) {
-    std::memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path) return false;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return true;
+    return name + ".sock";
 }
 
 bool TransferAll(int fd, void* data, size_t size, bool sending, int timeoutMs) {
@@ -58,9 +86,9 @@ bool TransferAll(int fd, void* data, size_t size, bool sending, int timeoutMs) {
     return true;
 }
 
-int Connect(const std::string& title) {
+int Connect(const EndpointFolder& folder, const std::string& name) {
     sockaddr_un addr;
-    if (!FillAddress(EndpointPath(title), addr)) return -1;
+    if (!folder.Address(name, addr)) return -1;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
@@ -78,26 +106,38 @@ bool PeerIsSameUser(int fd) {
 
 }  // namespace
 
+WindowEndpoint::WindowEndpoint() = default;
+
 WindowEndpoint::~WindowEndpoint() {
     Close();
 }
 
 bool WindowEndpoint::Open(const std::string& title, Handler handler) {
     Close();
+    auto folder = std::make_unique<EndpointFolder>();
+    socketName_ = SocketName(title);
     sockaddr_un addr;
-    socketPath_ = EndpointPath(title);
-    if (!FillAddress(socketPath_, addr)) return false;
-    // Only the holder of the single-instance lock opens this endpoint, so a
-    // socket file left here belongs to a process that is gone.
-    ::unlink(socketPath_.c_str());
+    if (!folder->Address(socketName_, addr)) return false;
+    // A socket file that answers belongs to a window that is alive: it is
+    // never taken over. One that does not answer was left by a process that
+    // is gone.
+    if (int live = Connect(*folder, socketName_); live >= 0) {
+        ::close(live);
+        return false;
+    }
+    ::unlinkat(folder->Fd(), socketName_.c_str(), 0);
     listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) return false;
+    struct stat bound {};
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 4) != 0) {
+        ::listen(listenFd_, 4) != 0 ||
+        ::fstatat(folder->Fd(), socketName_.c_str(), &bound, AT_SYMLINK_NOFOLLOW) != 0) {
         ::close(listenFd_);
         listenFd_ = -1;
         return false;
     }
+    boundInode_ = bound.st_ino;
+    folder_ = std::move(folder);
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC);
     handler_ = std::move(handler);
     thread_ = std::thread([this] { Serve(); });
@@ -111,7 +151,12 @@ void WindowEndpoint::Close() {
     if (thread_.joinable()) thread_.join();
     ::close(listenFd_);
     ::close(wakeFd_);
-    ::unlink(socketPath_.c_str());
+    // Only our own socket file goes, not one another process bound since.
+    struct stat now {};
+    if (::fstatat(folder_->Fd(), socketName_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_ino == boundInode_)
+        ::unlinkat(folder_->Fd(), socketName_.c_str(), 0);
+    folder_.reset();
     listenFd_ = wakeFd_ = -1;
 }
 
@@ -136,14 +181,16 @@ void WindowEndpoint::Serve() {
 }
 
 bool WindowExists(const std::string& title) {
-    int fd = Connect(title);
+    EndpointFolder folder;
+    int fd = Connect(folder, SocketName(title));
     if (fd < 0) return false;
     ::close(fd);
     return true;
 }
 
 std::optional<int64_t> SendMessageToWindow(const std::string& title, const WindowMessage& message) {
-    int fd = Connect(title);
+    EndpointFolder folder;
+    int fd = Connect(folder, SocketName(title));
     if (fd < 0) return std::nullopt;
     WireMessage wire{message.message, 0, message.wParam, message.lParam};
     int64_t result = 0;

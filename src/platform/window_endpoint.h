@@ -7,13 +7,18 @@
 // sends one message and waits for the handler's result, like SendMessage.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
 namespace platform {
+
+class EndpointFolder;
 
 struct WindowMessage {
     uint32_t message;
@@ -26,12 +31,14 @@ class WindowEndpoint {
     // Called on the endpoint's own thread; returns the message's result.
     using Handler = std::function<int64_t(const WindowMessage&)>;
 
-    WindowEndpoint() = default;
+    WindowEndpoint();
     ~WindowEndpoint();
     WindowEndpoint(const WindowEndpoint&) = delete;
     WindowEndpoint& operator=(const WindowEndpoint&) = delete;
 
     // Opens (or re-opens under a new title) the endpoint of a window title.
+    // False when it cannot be made, or when a live endpoint of that title
+    // (another running window) already answers: that one is left alone.
     bool Open(const std::string& title, Handler handler);
     void Close();
     bool IsOpen() const { return listenFd_ >= 0; }
@@ -39,7 +46,9 @@ class WindowEndpoint {
   private:
     void Serve();
 
-    std::string socketPath_;
+    std::string socketName_;
+    std::unique_ptr<EndpointFolder> folder_;  // held while open
+    ino_t boundInode_ = 0;
     Handler handler_;
     int listenFd_ = -1;
     int wakeFd_ = -1;

@@ -5,7 +5,9 @@
 #include "log/debug_log.h"
 #include "modem/port_search.h"
 #include "platform/executable_path.h"
+#include "platform/machine_root.h"
 #include "platform/named_mutex.h"
+#include "platform/root_check.h"
 #include "platform/window_endpoint.h"
 #include "settings/settings_file.h"
 #include "startup/program_folder.h"
@@ -19,6 +21,19 @@ constexpr const char* kModemNotConnected = "모뎀이 연결되지 않았습니�
 constexpr const char* kNoDatabaseFile = "DB파일이 없습니다.";
 
 }  // namespace
+
+std::string UnusableRootText(const std::string& root, const std::string& problem) {
+    return "Zanto의 머신 루트 폴더를 사용할 수 없어 프로그램을 시작할 수 없습니다.\n\n"
+           "머신 루트: " +
+           root + "\n" + problem +
+           "\n\n다른 폴더는 환경 변수 ZANTO_MACHINE_ROOT로 지정할 수 있습니다.";
+}
+
+std::string InstanceLockFailedText(const std::string& problem) {
+    return "이미 실행 중인 Zanto가 있는지 확인할 수 없어 프로그램을 시작할 수 없습니다.\n\n"
+           "잠금 파일 " +
+           problem;
+}
 
 CCorbelApp::CCorbelApp(AppShell& shell, std::string programFolder)
     : shell_(shell), programFolder_(std::move(programFolder)) {
@@ -34,6 +49,17 @@ bool CCorbelApp::InitInstance() {
 StartupOutcome CCorbelApp::Run() {
     shell_.CreateDebugScreen();
     platform::MessageBoxService& boxes = shell_.MessageBoxes();
+
+    // Before anything reads the root: a root that cannot be used would
+    // otherwise show up as "no modem" (an empty registry) or as no other
+    // instance (a lock that cannot be taken).
+    const std::filesystem::path root = platform::CurrentMachineRoot().Folder();
+    if (auto problem = platform::CheckMachineRoot(root)) {
+        boxes.Show(UnusableRootText(root.string(), problem->Describe()), kBoxTitle,
+                   platform::MessageIcon::Error);
+        shell_.DestroyDebugScreen();
+        return StartupOutcome::UnusableRoot;
+    }
 
     diagPort_ = zlink::FindDiagPort(boxes, driverServiceIndex_);
     if (diagPort_ == zlink::kPortNotFound) {
@@ -57,6 +83,15 @@ StartupOutcome CCorbelApp::Run() {
     }
 
     platform::NamedMutex instance(kInstanceMutexName);
+    if (instance.State() == platform::MutexState::Failed) {
+        // Not knowing is not "no other instance": two programs on one modem
+        // would fight over its port.
+        const platform::FolderProblem problem{instance.LockFile(), instance.Error()};
+        boxes.Show(InstanceLockFailedText(problem.Describe()), kBoxTitle,
+                   platform::MessageIcon::Error);
+        shell_.DestroyDebugScreen();
+        return StartupOutcome::InstanceLockFailed;
+    }
     if (instance.AlreadyExisted()) {
         // The running instance opens its endpoint once its title is set; one
         // that is still initialising has none, and nothing is activated.

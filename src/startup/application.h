@@ -31,7 +31,20 @@ class AppShell {
     virtual void RunMainWindow(CCorbelApp& app) = 0;
 };
 
-enum class StartupOutcome { NoModem, NoDatabase, SecondInstance, Ran };
+enum class StartupOutcome {
+    UnusableRoot,  // the machine root cannot be used: told, with the folder and why
+    NoModem,
+    NoDatabase,
+    SecondInstance,
+    InstanceLockFailed,  // whether another instance runs cannot be known: told, and ended
+    Ran,
+};
+
+// The boxes start-up shows for an unusable machine root and for a
+// single-instance lock that could not be taken; `problem` is a
+// FolderProblem's description.
+std::string UnusableRootText(const std::string& root, const std::string& problem);
+std::string InstanceLockFailedText(const std::string& problem);
 
 class CCorbelApp {
   public:

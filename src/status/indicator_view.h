@@ -9,9 +9,9 @@
 #include <map>
 #include <mutex>
 
-#include "status/indicator_codes.h"
 #include "modem/main_view.h"
 #include "modem/modem_state.h"
+#include "status/indicator_codes.h"
 
 namespace app {
 
@@ -73,15 +73,6 @@ class IndicatorView final : public modem::MainView {
     }
     int64_t SendToMainWindow(uint32_t message, uint64_t wParam, int64_t lParam) override {
         return target_.SendToMainWindow(message, wParam, lParam);
-    }
-    int64_t SendToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) override {
-        return target_.SendToSettingsWindow(message, wParam, lParam);
-    }
-    void PostToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) override {
-        target_.PostToSettingsWindow(message, wParam, lParam);
-    }
-    void PostToMessagingWindow(uint32_t message, uint64_t wParam, int64_t lParam) override {
-        target_.PostToMessagingWindow(message, wParam, lParam);
     }
     void DispatchOnePendingMessage() override { target_.DispatchOnePendingMessage(); }
 

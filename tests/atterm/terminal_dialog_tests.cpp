@@ -26,6 +26,7 @@
 #include "modem_simulator.h"
 #include "platform/registry.h"
 #include "support/recording_message_boxes.h"
+#include "support/simulated_modem.h"
 #include "support/temp_machine_root.h"
 
 namespace atterm {
@@ -39,7 +40,7 @@ class TerminalDialogTest : public ::testing::Test {
   protected:
     void StartModem() {
         std::string error;
-        ASSERT_TRUE(simulator_.Start(root_.Root(), error)) << error;
+        ASSERT_TRUE(modem_.Start(error)) << error;
     }
     int AtComNumber() const {
         return (*simulator_.ComNumbers())[static_cast<size_t>(zsim::UsbInterface::AtCommands)];
@@ -58,8 +59,10 @@ class TerminalDialogTest : public ::testing::Test {
         Button("sendButton")->click();
     }
 
-    testsupport::TempMachineRoot root_;
-    zsim::ModemSimulator simulator_{*zsim::ProductModelFor("8832"), zsim::ControlChannel::Disabled};
+    testsupport::SimulatedModem modem_{*zsim::ProductModelFor("8832"),
+                                       zsim::ControlChannel::Disabled};
+    testsupport::TempMachineRoot& root_ = modem_.Root();
+    zsim::ModemSimulator& simulator_ = modem_.Simulator();
     testsupport::RecordingMessageBoxes boxes_;
     std::unique_ptr<TerminalDialog> dialog_;
 };

@@ -18,6 +18,7 @@
 #include "driverremoval/removal_fixture.h"
 #include "modem_simulator.h"
 #include "platform/registry.h"
+#include "support/simulated_modem.h"
 #include "support/temp_machine_root.h"
 
 namespace driverremoval {
@@ -79,14 +80,16 @@ class WexlarProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(simulator_.Start(root_.Root(), error)) << error;
+        ASSERT_TRUE(modem_.Start(error)) << error;
         for (const std::string& key : SimulatorKeys(simulator_)) ASSERT_TRUE(KeyExists(key)) << key;
         ASSERT_EQ(FindFilesContaining(root_.Path(), kMakerText).size(), 2u);
     }
     void TearDown() override { simulator_.Stop(); }
 
-    testsupport::TempMachineRoot root_;
-    zsim::ModemSimulator simulator_{*zsim::ProductModelFor("8832"), zsim::ControlChannel::Disabled};
+    testsupport::SimulatedModem modem_{*zsim::ProductModelFor("8832"),
+                                       zsim::ControlChannel::Disabled};
+    testsupport::TempMachineRoot& root_ = modem_.Root();
+    zsim::ModemSimulator& simulator_ = modem_.Simulator();
 };
 
 TEST_F(WexlarProgramTest, OneRunRemovesTheSimulatorsRegistration) {

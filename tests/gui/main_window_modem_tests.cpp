@@ -1,17 +1,19 @@
 // The main window with the simulated modem: the start-up up to a ready
 // modem, the PIN request, a worker's box while the GUI thread stops the
 // worker, the settings button's hand-over and the reconnect rule.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 
-#include "gui/main_window_fixture.h"
 #include "fault_injector.h"
+#include "gui/main_window_fixture.h"
 #include "modem/sim_texts.h"
 #include "modem/work_ids.h"
 #include "modem_simulator.h"
@@ -82,11 +84,22 @@ TEST_F(SimulatorWindowTest, ThePinEnteredInTheDialogUnlocksTheUsim) {
         QString title;
         QString confirmation;
         bool lettersRefused = false;
+        QStringList refusals;
         AnswerNextBox(nullptr, [&](QWidget* modal) {
             title = modal->windowTitle();
             auto* field = Control<zui::CEditEx>(*modal, 1196);
             ASSERT_NE(field, nullptr);
+            // Each refused letter is told in a box of its own.
+            QTimer refusalAnswerer;
+            QObject::connect(&refusalAnswerer, &QTimer::timeout, [&refusals] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    refusals << box->text();
+                    box->accept();
+                }
+            });
+            refusalAnswerer.start(20);
             QTest::keyClicks(field, "12ab34567890");
+            refusalAnswerer.stop();
             lettersRefused = field->Text() == "12345678";
             field->SetText("1234");
             Control<QPushButton>(*modal, 1)->click();
@@ -96,6 +109,9 @@ TEST_F(SimulatorWindowTest, ThePinEnteredInTheDialogUnlocksTheUsim) {
         ASSERT_TRUE(WaitFor([&] { return ButtonEnabled(window, ctl::kSettings); }));
         EXPECT_EQ(title, "PIN : (3)");
         EXPECT_TRUE(lettersRefused);
+        const QString refusal = QStringLiteral(
+            "PIN 코드를 잘못 입력 하셨습니다.\n(PIN 코드는 0123456789*# 만 사용할 수 있습니다.)");
+        EXPECT_EQ(refusals, QStringList({refusal, refusal}));
         EXPECT_EQ(confirmation, QString::fromUtf8(modem::simtext::kPinAccepted));
         EXPECT_TRUE(window.Session().State().usimPresent.load());
     });

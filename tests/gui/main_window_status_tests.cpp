@@ -6,11 +6,11 @@
 #include <QTest>
 #include <string>
 
-#include "status/indicator_codes.h"
 #include "gui/main_window_fixture.h"
 #include "modem/work_ids.h"
 #include "modem_simulator.h"
 #include "settings/settings_file.h"
+#include "status/indicator_codes.h"
 
 namespace mwtest {
 namespace {
@@ -172,8 +172,7 @@ TEST_F(StatusWindowTest, AVoiceCallShowsItsDurationUntilTheWorkerEnds) {
 
         SetStatus("status.call_state", "0");
         window.StopWorker();
-        QTest::qWait(50);
-        EXPECT_FALSE(window.TimerActive(timer::kCallDuration));
+        EXPECT_TRUE(WaitFor([&] { return !window.TimerActive(timer::kCallDuration); }));
     });
 }
 

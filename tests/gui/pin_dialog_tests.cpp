@@ -223,20 +223,31 @@ TEST(PinCodeDialog, EachModeShowsItsFieldsTitleAndButtons) {
     }
 }
 
+// Each refused character is told with the characters a code may hold; the
+// field keeps the rest.
 TEST(PinCodeDialog, OnlyDigitsStarAndHashCanBeTypedUpToEightOfThem) {
     const struct {
         const char* typed;
         const char* kept;
+        int refusals;
     } cases[] = {
-        {"12ab34", "1234"},        {"*#0#*", "*#0#*"}, {"1.2+3-4 5", "12345"},
-        {"123456789", "12345678"}, {"가1나2", "12"},
+        {"12ab34", "1234", 2},        {"*#0#*", "*#0#*", 0}, {"1.2+3-4 5", "12345", 4},
+        {"123456789", "12345678", 0}, {"가1나2", "12", 2},   {"12a4", "124", 1},
     };
     for (const auto& c : cases) {
         CPinCodeDlg dialog(PinDialogMode::Puk, 10);
+        dialog.show();
         for (int id : {1196, 1225, 1221}) {
+            ModalAnswerer answerer;
             Type(dialog, id, c.typed);
             EXPECT_EQ(Edit(dialog, id)->Text(), QString::fromUtf8(c.kept))
                 << c.typed << " in " << id;
+            EXPECT_EQ(answerer.Boxes(), QStringList(c.refusals, kPinCharacters))
+                << c.typed << " in " << id;
+            // Typing goes on in the field the refusal interrupted.
+            if (c.refusals > 0) {
+                EXPECT_EQ(dialog.focusWidget(), Edit(dialog, id)) << c.typed << " in " << id;
+            }
         }
     }
 }
@@ -245,9 +256,14 @@ TEST(PinCodeDialog, PastingKeepsTheCodeCharactersAndNothingIsCopiedOut) {
     CPinCodeDlg dialog(PinDialogMode::Pin, 3);
     PinCodeEdit* edit = Edit(dialog, 1196);
     QClipboard* clipboard = QApplication::clipboard();
-    clipboard->setText(QStringLiteral("12-34*#+56789"));
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->Text(), "1234*#56");
+    {
+        // One paste, one refusal, however many characters it held back.
+        ModalAnswerer answerer;
+        clipboard->setText(QStringLiteral("12-34*#+56789"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->Text(), "1234*#56");
+        EXPECT_EQ(answerer.Boxes(), QStringList{kPinCharacters});
+    }
 
     clipboard->setText(QStringLiteral("outside"));
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);

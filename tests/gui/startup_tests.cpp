@@ -220,4 +220,73 @@ TEST_F(StartupTest, AStaleLockOfADeadProcessDoesNotBlockAStart) {
     EXPECT_FALSE(again.AlreadyExisted());
 }
 
+// A root the program cannot use is told as what it is, naming the folder,
+// before anything reads it: not as a missing modem, and nothing is created.
+TEST_F(StartupTest, AnUnusableMachineRootIsToldWithItsFolderAndNothingElseRuns) {
+    const fs::path base = root.Path();
+    const struct {
+        const char* name;
+        fs::path machineRoot;
+        fs::path named;  // the folder the box names as failing
+        const char* reason;
+    } cases[] = {
+        {"the root is a file", base / "plain-file", base / "plain-file", "폴더가 아닙니다"},
+        {"the root lies under a file", base / "plain-file" / "machine", base / "plain-file",
+         "폴더가 아닙니다"},
+        {"the run folder is a file", base / "with-run-file", base / "with-run-file" / "run",
+         "폴더가 아닙니다"},
+    };
+    std::ofstream(base / "plain-file") << "x";
+    fs::create_directories(base / "with-run-file" / "windows");
+    std::ofstream(base / "with-run-file" / "run") << "x";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::UseMachineRoot(platform::MachineRoot(c.machineRoot));
+        app::QtAppShell shell;
+        app::CCorbelApp application(shell, programFolder);
+        SeenBox box;
+        AnswerNextBox(box);
+        EXPECT_EQ(application.Run(), app::StartupOutcome::UnusableRoot);
+        EXPECT_EQ(box.title, QString("Zanto"));
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_TRUE(box.text.contains(QString::fromStdString(c.machineRoot.string())))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QString::fromStdString(c.named.string() + ": ")))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QString::fromUtf8(c.reason))) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(QString("모뎀이 연결되지 않았습니다.")));
+        EXPECT_EQ(application.DiagPort(), -1);
+        EXPECT_EQ(MainWindowWithTitle(), nullptr);
+    }
+    platform::UseMachineRoot(platform::MachineRoot(base));
+}
+
+// Failing to take the single-instance lock is not "no other instance": the
+// start is refused with the lock file and the reason, and no window opens.
+TEST_F(StartupTest, ALockThatCannotBeTakenRefusesTheStart) {
+    RegisterModem();
+    DeliverDatabase();
+    const fs::path lockFile =
+        platform::CurrentMachineRoot().RunDir() / "quillon_WCDMA_process.lock";
+    fs::create_directory(lockFile);
+    {
+        platform::NamedMutex mutex("quillon_WCDMA_process");
+        EXPECT_EQ(mutex.State(), platform::MutexState::Failed);
+        EXPECT_FALSE(mutex.AlreadyExisted());
+        EXPECT_EQ(mutex.Error(), EISDIR);
+        EXPECT_EQ(mutex.LockFile(), lockFile);
+    }
+    app::QtAppShell shell;
+    app::CCorbelApp application(shell, programFolder);
+    SeenBox box;
+    AnswerNextBox(box);
+    EXPECT_EQ(application.Run(), app::StartupOutcome::InstanceLockFailed);
+    EXPECT_EQ(box.title, QString("Zanto"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_TRUE(box.text.contains(QString::fromStdString(lockFile.string() + ": ")))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QString("파일이 아니라 폴더입니다"))) << box.text.toStdString();
+    EXPECT_EQ(MainWindowWithTitle(), nullptr);
+}
+
 }  // namespace

@@ -233,7 +233,8 @@ TEST_F(NoticeTest, NoticeWithoutTimeOutOutlivesAnEarlierTimedOne) {
     const QString loading =
         QStringLiteral("SMS 데이타를 읽어 오는 중입니다. \n잠시만 기다려 주십시요");
     notice.ShowNotice(&mainWindow, CUserModaless::kNoTimeout, loading);
-    QTest::qWait(2500);
+    // The earlier notice's time-out is gone with it: nothing will hide this one.
+    EXPECT_FALSE(notice.HideTimerActive());
     EXPECT_TRUE(notice.isVisible());
     EXPECT_EQ(notice.Text(), loading);
 }
@@ -244,7 +245,8 @@ TEST_F(NoticeTest, NegativeAndHugeTimeOutsDoNotHideAtOnce) {
     EXPECT_FALSE(notice.HideTimerActive());
     notice.ShowNotice(&mainWindow, 5'000'000, QStringLiteral("b"));
     EXPECT_TRUE(notice.HideTimerActive());
-    QTest::qWait(200);
+    // Not wrapped to a short or negative period.
+    EXPECT_GT(notice.HideTimerIntervalMs(), 60'000);
     EXPECT_TRUE(notice.isVisible());
 }
 

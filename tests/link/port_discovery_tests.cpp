@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "modem/port_search.h"
 #include "platform/registry.h"
 #include "settings/settings_file.h"
@@ -37,39 +39,56 @@ TEST(InstanceTagTest, TokensSplitAtBackslashAndAmpersandCompareWithoutCase) {
         EXPECT_EQ(zlink::InstanceHasTag(c.path, c.tag), c.matches) << c.path << " / " << c.tag;
 }
 
-TEST_F(PortDiscoveryTest, FindsPortUnderSecondServiceAsInstanceOne) {
-    RegisterInterface(1, 0, "MI_00", "COM6");
-    RegisterInterface(1, 1, "MI_02", "COM7");
-    EXPECT_EQ(zlink::FindDiagPort(boxes, serviceIndex), 7);
-    EXPECT_EQ(serviceIndex, 1);
-    EXPECT_EQ(settings::Read(settings::kComPort), "7");
-    EXPECT_TRUE(boxes.Shown().empty());
-}
-
-TEST_F(PortDiscoveryTest, TwoDigitPortNumber) {
-    RegisterInterface(2, 0, "MI_02", "COM12");
-    EXPECT_EQ(zlink::FindDiagPort(boxes, serviceIndex), 12);
-    EXPECT_EQ(settings::Read(settings::kComPort), "12");
-    EXPECT_EQ(serviceIndex, 2);
-}
-
-TEST_F(PortDiscoveryTest, LowerCaseTagInPathMatches) {
-    RegisterInterface(4, 0, "mi_02", "COM9");
-    EXPECT_EQ(zlink::FindDiagPort(boxes, serviceIndex), 9);
-    EXPECT_EQ(serviceIndex, 4);
-}
-
-TEST_F(PortDiscoveryTest, TagInsideLongerTokenDoesNotMatch) {
-    RegisterInterface(0, 0, "XMI_02", "COM4");
-    EXPECT_EQ(zlink::FindDiagPort(boxes, serviceIndex), -1);
-    EXPECT_EQ(serviceIndex, 5);
-}
-
-TEST_F(PortDiscoveryTest, NoModemGivesMinusOneAndIndexFiveWithoutWritingSettings) {
-    EXPECT_EQ(zlink::FindDiagPort(boxes, serviceIndex), -1);
-    EXPECT_EQ(serviceIndex, 5);
-    EXPECT_EQ(settings::Read(settings::kComPort), "1");  // the default: nothing written
-    EXPECT_TRUE(boxes.Shown().empty());
+// The diagnostic port search over device lists as drivers leave them: the
+// port found, the service it was found under, and "comport" afterwards.
+TEST(PortDiscoveryTable, FindsTheDiagnosticPortInTheDeviceLists) {
+    struct Registration {
+        int service;
+        int instance;
+        const char* tag;
+        const char* portName;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Registration> registered;
+        bool dropFirstPortName;  // instance 0's "Device Parameters" deleted
+        int port;
+        int serviceIndex;
+        const char* comPort;  // "1": the default, nothing written
+    } cases[] = {
+        {"second service, instance one",
+         {{1, 0, "MI_00", "COM6"}, {1, 1, "MI_02", "COM7"}},
+         false,
+         7,
+         1,
+         "7"},
+        {"two-digit port number", {{2, 0, "MI_02", "COM12"}}, false, 12, 2, "12"},
+        {"lower-case tag in the path", {{4, 0, "mi_02", "COM9"}}, false, 9, 4, "9"},
+        {"tag inside a longer token", {{0, 0, "XMI_02", "COM4"}}, false, -1, 5, "1"},
+        {"no modem", {}, false, -1, 5, "1"},
+        {"an instance without a port name is skipped",
+         {{2, 0, "MI_02", "COM5"}, {2, 1, "MI_02", "COM11"}},
+         true,
+         11,
+         2,
+         "11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempMachineRoot root;
+        testsupport::RecordingMessageBoxes boxes;
+        for (const Registration& r : c.registered)
+            RegisterInterface(r.service, r.instance, r.tag, r.portName);
+        if (c.dropFirstPortName)
+            reg::DeleteKey(nullptr,
+                           "SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_3f9c&Pid_8832&MI_02\\7&"
+                           "1a2b3c4d&0&0000\\Device Parameters");
+        int serviceIndex = -7;
+        EXPECT_EQ(zlink::FindDiagPort(boxes, serviceIndex), c.port);
+        EXPECT_EQ(serviceIndex, c.serviceIndex);
+        EXPECT_EQ(settings::Read(settings::kComPort), c.comPort);
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
 }
 
 TEST_F(PortDiscoveryTest, UnreadableInstanceShowsBoxAndGivesZero) {
@@ -87,15 +106,6 @@ TEST_F(PortDiscoveryTest, UnreadableInstanceShowsBoxAndGivesZero) {
     EXPECT_EQ(boxes.Shown()[0].text, "모뎀이 연결되지 않았습니다.");
     EXPECT_EQ(boxes.Shown()[0].title, "Zanto");
     EXPECT_EQ(boxes.Shown()[0].icon, platform::MessageIcon::Error);
-}
-
-TEST_F(PortDiscoveryTest, InstanceWithoutPortNameIsSkipped) {
-    RegisterInterface(2, 0, "MI_02", "COM5");
-    reg::DeleteKey(nullptr,
-                   "SYSTEM\\CurrentControlSet\\Enum\\USB\\Vid_3f9c&Pid_8832&MI_02\\7&1a2b3c4d&0&"
-                   "0000\\Device Parameters");
-    RegisterInterface(2, 1, "MI_02", "COM11");
-    EXPECT_EQ(zlink::FindDiagPort(boxes, serviceIndex), 11);
 }
 
 TEST_F(PortDiscoveryTest, BothSearchesWriteComPortLastOneWins) {

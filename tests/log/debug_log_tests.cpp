@@ -271,9 +271,11 @@ class BlockingSink : public zlog::LineSink {
     void AddLine(std::string) override {
         entered.store(true);
         while (!released.load()) std::this_thread::yield();
+        left.store(true);
     }
     std::atomic<bool> entered{false};
     std::atomic<bool> released{false};
+    std::atomic<bool> left{false};
 };
 
 TEST_F(DebugLogTest, UninstallWaitsForAWriterStillInsideTheSink) {
@@ -282,19 +284,19 @@ TEST_F(DebugLogTest, UninstallWaitsForAWriterStillInsideTheSink) {
     std::thread writer([] { DebugLogWrite(LEVEL_ST, "w.cpp", 1, "held"); });
     while (!blocking.entered.load()) std::this_thread::yield();
 
-    std::atomic<bool> uninstalled{false};
+    // Whether the writer had left the sink when UninstallSink returned.
+    std::atomic<bool> writerGoneAtReturn{false};
     std::thread uninstaller([&] {
         zlog::UninstallSink(&blocking);
-        uninstalled.store(true);
+        writerGoneAtReturn.store(blocking.left.load());
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(uninstalled.load());
-    EXPECT_EQ(zlog::State().sink.load(), nullptr);  // new writers already miss it
+    // New writers miss the sink as soon as the uninstall has begun.
+    while (zlog::State().sink.load() != nullptr) std::this_thread::yield();
 
     blocking.released.store(true);
     writer.join();
     uninstaller.join();
-    EXPECT_TRUE(uninstalled.load());
+    EXPECT_TRUE(writerGoneAtReturn.load());
 }
 
 TEST_F(DebugLogTest, UninstallLeavesAnotherSinkInPlace) {

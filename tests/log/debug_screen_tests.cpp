@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,10 +20,12 @@
 #include <sstream>
 #include <thread>
 
-#include "log/debug_log.h"
 #include "gui/debug_screen/debug_screen.h"
+#include "log/debug_log.h"
 #include "log_fixture.h"
 #include "ui/dialog_units.h"
+#include "ui/font_mapping.h"
+#include "ui/text_fit.h"
 
 namespace {
 
@@ -93,33 +97,108 @@ TEST_F(DebugScreenTest, InitialisesHiddenWritingWithEverythingButTheStatusDump) 
     for (int i = 0; i < entries.size(); ++i) EXPECT_EQ(Combo()->itemText(i), entries[i]);
 }
 
-TEST_F(DebugScreenTest, ControlsSitAtTheirDialogUnitPlaces) {
-    const zui::DialogUnits units(screen_->font());
-    EXPECT_EQ(screen_->size(), QSize(units.ToPixelsX(286), units.ToPixelsY(169)));
-    const struct {
-        const char* id;
-        QRect place;
-        const char* text;
-    } controls[] = {
-        {"1238", units.ToPixels(7, 9, 50, 10), "Auto Scroll"},
-        {"1184", units.ToPixels(152, 7, 41, 14), "CLEAR"},
-        {"1235", units.ToPixels(194, 7, 41, 14), "SAVE"},
-        {"2", units.ToPixels(237, 7, 41, 14), "CLOSE"},
-        {"1240", units.ToPixels(67, 25, 75, 14), nullptr},
-        {"1185", units.ToPixels(151, 25, 41, 14), "SET"},
-        {"1233", units.ToPixels(7, 41, 271, 121), nullptr},
-    };
-    for (const auto& c : controls) {
-        QWidget* control = Control<QWidget>(c.id);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), c.place) << c.id;
-        if (auto* button = qobject_cast<QAbstractButton*>(control); button && c.text) {
-            EXPECT_EQ(button->text(), c.text);
+// The template's controls by row, left to right, with their places in
+// dialog units (the combo's height is that of its dropped list).
+struct TemplateControl {
+    const char* id;
+    QRect units;
+    const char* text;
+};
+const std::vector<std::vector<TemplateControl>> kTemplateRows = {
+    {{"1238", {7, 9, 50, 10}, "Auto Scroll"},
+     {"1239", {70, 7, 73, 111}, nullptr},
+     {"1184", {152, 7, 41, 14}, "CLEAR"},
+     {"1235", {194, 7, 41, 14}, "SAVE"},
+     {"2", {237, 7, 41, 14}, "CLOSE"}},
+    {{"maskValueLabel", {7, 28, 41, 8}, "MASK VALUE"},
+     {"1240", {67, 25, 75, 14}, nullptr},
+     {"1185", {151, 25, 41, 14}, "SET"}},
+};
+
+// The fonts the screen may be drawn with: its own mapping of "Courier New"
+// and every installed font that mapping can land on.
+std::vector<QFont> ScreenFonts() {
+    std::vector<QFont> fonts = {zui::MappedFont(QStringLiteral("Courier New"), 8)};
+    QStringList families = {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
+                            QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono"),
+                            QStringLiteral("Noto Mono")};
+    families << zui::KoreanFallbackFamilies();
+    for (const QString& family : families) {
+        if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive)) continue;
+        QFont font(family);
+        font.setPointSize(8);
+        fonts.push_back(font);
+    }
+    return fonts;
+}
+
+// Each control keeps its row, its template height and its place in the row;
+// it is never narrower than the template, and only as much wider as its
+// text needs; a grown control pushes the rest of its row along.
+void ExpectTemplateLayoutFittedToText(CDebugScreen& screen) {
+    const zui::DialogUnits units(screen.font());
+    for (const auto& row : kTemplateRows) {
+        const QWidget* previous = nullptr;
+        int previousTemplateRight = 0;
+        for (const TemplateControl& c : row) {
+            SCOPED_TRACE(c.id);
+            auto* control = screen.findChild<QWidget*>(QString::fromLatin1(c.id));
+            ASSERT_NE(control, nullptr);
+            const QRect place =
+                units.ToPixels(c.units.x(), c.units.y(), c.units.width(), c.units.height());
+            const QRect now = control->geometry();
+            EXPECT_EQ(zui::MissingTextWidth(*control), 0)
+                << "text cut in " << screen.font().family().toStdString();
+            EXPECT_EQ(now.y(), place.y());
+            EXPECT_GE(now.x(), place.x());
+            EXPECT_GE(now.width(), place.width());
+            if (std::string(c.id) == "1240") {
+                EXPECT_EQ(now.width(), place.width());
+            }
+            if (auto* button = qobject_cast<QAbstractButton*>(control); button && c.text) {
+                EXPECT_EQ(button->text(), c.text);
+            }
+            if (auto* label = qobject_cast<QLabel*>(control); label && c.text) {
+                EXPECT_EQ(label->text(), c.text);
+            }
+            if (previous) {
+                // The template's gap between neighbours stays (or grows).
+                EXPECT_GE(now.left() - previous->geometry().right(),
+                          place.left() - previousTemplateRight);
+            }
+            EXPECT_LE(now.right(), screen.width()) << "outside the window";
+            previous = control;
+            previousTemplateRight = place.right();
         }
     }
-    const QRect combo = units.ToPixels(70, 7, 73, 111);
-    EXPECT_EQ(Combo()->pos(), combo.topLeft());
-    EXPECT_EQ(Combo()->width(), combo.width());
+    const QRect list = units.ToPixels(7, 41, 271, 121);
+    auto* shown = screen.findChild<QWidget*>(QStringLiteral("1233"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->geometry().topLeft(), list.topLeft());
+    EXPECT_EQ(shown->height(), list.height());
+    // The list keeps the template's right margin as the window grows.
+    EXPECT_EQ(screen.width() - shown->geometry().right(), units.ToPixelsX(286) - list.right());
+    EXPECT_GE(screen.width(), units.ToPixelsX(286));
+    EXPECT_EQ(screen.height(), units.ToPixelsY(169));
+}
+
+TEST_F(DebugScreenTest, ControlsSitAtTheirDialogUnitPlacesGrownOnlyToFitTheirText) {
+    ExpectTemplateLayoutFittedToText(*screen_);
+    const QRect combo = zui::DialogUnits(screen_->font()).ToPixels(70, 7, 73, 111);
+    EXPECT_EQ(Combo()->height(), Combo()->sizeHint().height());
+    EXPECT_GE(Combo()->width(), combo.width());
+}
+
+TEST_F(DebugScreenTest, EveryLabelFitsItsTextInEachFontTheScreenMayGet) {
+    for (const QFont& font : ScreenFonts()) {
+        SCOPED_TRACE(font.family().toStdString());
+        screen_->setFont(font);
+        ExpectTemplateLayoutFittedToText(*screen_);
+    }
+    // The layout follows the font down as well as up.
+    QFont tiny = zui::MappedFont(QStringLiteral("Courier New"), 6);
+    screen_->setFont(tiny);
+    ExpectTemplateLayoutFittedToText(*screen_);
 }
 
 TEST_F(DebugScreenTest, StartUpSilencesTheLogAndTheDebugOptionRestoresIt) {

@@ -128,16 +128,35 @@ class FakeView : public modem::MainView {
         Record("SendMain:" + Hex(message) + "/" + std::to_string(w));
         return 0;
     }
-    int64_t SendToSettingsWindow(uint32_t message, uint64_t w, int64_t) override {
-        Record("SendSettings:" + Hex(message) + "/" + std::to_string(w));
-        return 0;
-    }
-    void PostToSettingsWindow(uint32_t message, uint64_t w, int64_t) override {
-        Record("PostSettings:" + Hex(message) + "/" + std::to_string(static_cast<int64_t>(w)));
-    }
-    void PostToMessagingWindow(uint32_t message, uint64_t w, int64_t) override {
-        Record("PostSms:" + Hex(message) + "/" + std::to_string(w));
-    }
+    // The settings and messaging windows write into the same record.
+    class SettingsWindow : public modem::SettingsView {
+      public:
+        explicit SettingsWindow(FakeView& view) : view_(view) {}
+        int64_t Send(uint32_t message, uint64_t w, int64_t) override {
+            view_.Record("SendSettings:" + Hex(message) + "/" + std::to_string(w));
+            return 0;
+        }
+        void Post(uint32_t message, uint64_t w, int64_t) override {
+            view_.Record("PostSettings:" + Hex(message) + "/" +
+                         std::to_string(static_cast<int64_t>(w)));
+        }
+
+      private:
+        FakeView& view_;
+    };
+    class MessagingWindow : public modem::MessagingView {
+      public:
+        explicit MessagingWindow(FakeView& view) : view_(view) {}
+        void Post(uint32_t message, uint64_t w, int64_t) override {
+            view_.Record("PostSms:" + Hex(message) + "/" + std::to_string(w));
+        }
+
+      private:
+        FakeView& view_;
+    };
+    SettingsWindow settings{*this};
+    MessagingWindow messaging{*this};
+
     void DispatchOnePendingMessage() override {}
 
     std::vector<std::string> Calls() const {
@@ -302,6 +321,11 @@ struct WorkerFixture {
     testsupport::RecordingMessageBoxes boxes;
     modem::CommandWorker worker{
         {state, view, link, clock, boxes, nullptr, modem::Threading::Manual}};
+
+    WorkerFixture() {
+        worker.AttachSettingsView(&view.settings);
+        worker.AttachMessagingView(&view.messaging);
+    }
 
     // Runs rounds until DMWork equals `work` (at most `limit` rounds); true
     // when reached.

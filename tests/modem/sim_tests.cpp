@@ -2,6 +2,7 @@
 // table, the limit on initialising states, the PIN and unblock requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -57,7 +58,7 @@ TEST(StatusWordTest, CodeOperationsKnowFourOutcomes) {
 struct CardCase {
     uint8_t uimstat, lockState, retryCount;
     std::vector<uint16_t> queued;
-    std::vector<std::string> calls;  // view calls that must be among those made
+    std::vector<std::string> calls;  // view calls that must be made, in this order
     std::vector<std::string> boxes;
 };
 
@@ -65,6 +66,7 @@ class CardStateTest : public SimTest {};
 
 TEST_F(CardStateTest, EachStateLeadsToItsStep) {
     const std::string stopText = "StatusText:";
+    const std::string box = "Box:";
     const std::vector<CardCase> cases = {
         {0,
          0,
@@ -90,13 +92,14 @@ TEST_F(CardStateTest, EachStateLeadsToItsStep) {
          1,
          3,
          {DM_STOP_WORK},
-         {stopText + simtext::kCopiedUsim, "StartTimer:113/1000"},
+         {box + simtext::kCopiedUsim, stopText + simtext::kCopiedUsim, "StartTimer:113/1000"},
          {simtext::kCopiedUsim}},
         {8,
          1,
          3,
          {DM_SET_POWER_RESET, DM_STOP_WORK},
-         {"Show:1214=0", stopText + simtext::kNotProperUsim, "StartTimer:113/1000"},
+         {"Show:1214=0", stopText + simtext::kNotProperUsim, box + simtext::kNotProperUsim,
+          "StartTimer:113/1000"},
          {simtext::kNotProperUsim}},
         {0xFF,
          1,
@@ -116,7 +119,13 @@ TEST_F(CardStateTest, EachStateLeadsToItsStep) {
         const auto queued = fresh.worker.Queue().Locked(
             [](auto& items) { return std::vector<uint16_t>(items.begin(), items.end()); });
         EXPECT_EQ(queued, c.queued);
-        for (const std::string& call : c.calls) EXPECT_TRUE(fresh.view.Saw(call)) << call;
+        const std::vector<std::string> made = fresh.view.Calls();
+        auto next = made.begin();
+        for (const std::string& call : c.calls) {
+            next = std::find(next, made.end(), call);
+            EXPECT_NE(next, made.end()) << call << " missing or out of order";
+            if (next != made.end()) ++next;
+        }
         std::vector<std::string> boxes;
         for (const auto& box : fresh.view.Boxes()) {
             boxes.push_back(box.text);

@@ -77,17 +77,21 @@ TEST_F(ProfileFileTest, StoredValuesReadBackAsCallersExpect) {
     ASSERT_TRUE(WritePrivateProfileString("long", "num", "123456789", kIni));
     ASSERT_TRUE(WritePrivateProfileString("min", "text", "", kIni));
     ASSERT_TRUE(WritePrivateProfileString("neg", "num", "-7", kIni));
+    Plant(Contents() + "[blank]\r\nnum=   \r\n");
 
     EXPECT_EQ(Read("hw", "VER"), "1.2f");
     EXPECT_EQ(Read("comport", "num"), "COM3");
     EXPECT_EQ(GetPrivateProfileInt("comport", "num", 1, kIni), 0);
     EXPECT_EQ(Read("chv1", "num", 9), "12345678");
     EXPECT_EQ(Read("long", "num", 9), "12345678");
-    EXPECT_EQ(GetPrivateProfileInt("neg", "num", 0, kIni), -7);
-    // An empty value is present (no default) for strings; the integer reader
-    // cannot tell it from a missing key, as on Windows.
+    // A value that does not start with a digit reads 0, a sign included.
+    EXPECT_EQ(GetPrivateProfileInt("neg", "num", 5, kIni), 0);
+    // An empty or blank value is present: no default, neither for strings
+    // nor for integers (which read it as 0); only a missing key defaults.
     EXPECT_EQ(Read("min", "text"), "");
-    EXPECT_EQ(GetPrivateProfileInt("min", "text", 5, kIni), 5);
+    EXPECT_EQ(GetPrivateProfileInt("min", "text", 5, kIni), 0);
+    EXPECT_EQ(GetPrivateProfileInt("blank", "num", 5, kIni), 0);
+    EXPECT_EQ(GetPrivateProfileInt("min", "missing", 5, kIni), 5);
     EXPECT_NE(Contents().find("[min]\r\ntext=\r\n"), std::string::npos);
 }
 

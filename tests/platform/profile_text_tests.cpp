@@ -155,7 +155,8 @@ TEST(ProfileTextCut, HoldsBufferSizeMinusOneBytes) {
         {"buffer of zero", "abc", 0, ""},
         {"buffer of one", "abc", 1, ""},
         {"short value", "ab", 64, "ab"},
-        // "가나": two three-byte characters.
+        // "가나": two three-byte characters. Four bytes would end inside "나";
+        // the whole "가" (three bytes) is kept instead.
         {"never half a character", "\xEA\xB0\x80\xEB\x82\x98", 5, "\xEA\xB0\x80"},
         {"whole characters fit", "\xEA\xB0\x80\xEB\x82\x98", 7, "\xEA\xB0\x80\xEB\x82\x98"},
         {"cut after whole character", "\xEA\xB0\x80\xEB\x82\x98", 4, "\xEA\xB0\x80"},
@@ -177,14 +178,15 @@ TEST(ProfileTextInteger, ReadsLeadingDecimalDigits) {
         {"COM3", 0},
         {"3COM", 3},
         {"007", 7},
-        {"-5", -5},
+        // A sign is not a digit: either reads 0.
+        {"-5", 0},
         {"+5", 0},
         {"-", 0},
         {"", 0},
         {"1.5", 1},
         {"2147483647", INT_MAX},
         {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN},
+        {"-99999999999", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

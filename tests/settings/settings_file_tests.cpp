@@ -119,12 +119,26 @@ TEST_F(SettingsFileTest, ProgramFolderKeepsItsFinalSeparator) {
     EXPECT_EQ(Read(kProgramFolder) + "HSDPA.mdb", "/opt/zanto/HSDPA.mdb");
 }
 
-TEST_F(SettingsFileTest, IntegersRoundTripIncludingNegatives) {
-    for (int value : {0, 1, 10, -1, 2147483647}) {
-        SCOPED_TRACE(value);
-        ASSERT_TRUE(Write(kPhoneBookEncoding, value));
-        EXPECT_EQ(Read(kPhoneBookEncoding), value);
+TEST_F(SettingsFileTest, IntegersReadBackAsTheirLeadingDigits) {
+    const struct {
+        int written;
+        int read;
+    } cases[] = {
+        {0, 0},
+        {1, 1},
+        {10, 10},
+        {2147483647, 2147483647},
+        // "-1" does not start with a digit: it reads 0, not the default.
+        {-1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        ASSERT_TRUE(Write(kBandPreference, c.written));
+        EXPECT_EQ(Read(kBandPreference), c.read);
     }
+    // An emptied count is present: 0 attempts, not the default of 10.
+    ASSERT_TRUE(Write(kPinAttemptsText, ""));
+    EXPECT_EQ(Read(kUnblockAttempts), 0);
 }
 
 }  // namespace

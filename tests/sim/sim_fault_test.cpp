@@ -147,7 +147,12 @@ TEST_F(FaultTest, UnplugFaultWithoutReplugLeavesTheModemOff) {
     Arm(FaultKind::Unplug, 1, 0);
     SendRequest();
     EXPECT_TRUE(port_->SeesHangUp());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Once the fault has been carried out and nothing waits to plug back,
+    // the modem stays off.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!simulator_.ReplugIdle() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(simulator_.ReplugIdle());
     EXPECT_FALSE(simulator_.IsPlugged());
 }
 

@@ -139,12 +139,11 @@ std::optional<Bytes> Exchange(PortClient& port, const Bytes& request) {
 void SimulatorTest::SetUp() {
     ASSERT_FALSE(root_.Path().empty());
     std::string error;
-    ASSERT_TRUE(simulator_.Start(root_.Root(), error)) << error;
+    ASSERT_TRUE(modem_.Start(error)) << error;
 }
 
 int SimulatorTest::ComNumber(UsbInterface usbInterface) const {
-    const std::optional<InterfaceComNumbers> numbers = simulator_.ComNumbers();
-    return numbers ? (*numbers)[static_cast<size_t>(usbInterface)] : 0;
+    return modem_.ComNumber(usbInterface);
 }
 
 void DiagSimulatorTest::SetUp() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "modem_simulator.h"
+#include "support/simulated_modem.h"
 #include "support/temp_machine_root.h"
 
 namespace zsim::test {
@@ -63,8 +64,9 @@ class SimulatorTest : public ::testing::Test {
 
     int ComNumber(UsbInterface usbInterface) const;
 
-    TempMachineRoot root_;
-    ModemSimulator simulator_;
+    testsupport::SimulatedModem modem_;
+    TempMachineRoot& root_ = modem_.Root();
+    ModemSimulator& simulator_ = modem_.Simulator();
 };
 
 // A started simulator with the program's end of its diagnostic port open.

@@ -3,61 +3,20 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "ui/message_box_mapping.h"
+
 namespace atterm {
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
-namespace {
-
-QMessageBox::Icon ToQt(MessageIcon icon) {
-    switch (icon) {
-        case MessageIcon::Information:
-            return QMessageBox::Information;
-        case MessageIcon::Warning:
-            return QMessageBox::Warning;
-        case MessageIcon::Error:
-            return QMessageBox::Critical;
-        case MessageIcon::Question:
-            return QMessageBox::Question;
-    }
-    return QMessageBox::NoIcon;
-}
-
-QMessageBox::StandardButtons ToQt(MessageButtons buttons) {
-    switch (buttons) {
-        case MessageButtons::Ok:
-            return QMessageBox::Ok;
-        case MessageButtons::OkCancel:
-            return QMessageBox::Ok | QMessageBox::Cancel;
-        case MessageButtons::YesNo:
-            return QMessageBox::Yes | QMessageBox::No;
-    }
-    return QMessageBox::Ok;
-}
-
-MessageAnswer FromQt(int button) {
-    switch (button) {
-        case QMessageBox::Cancel:
-            return MessageAnswer::Cancel;
-        case QMessageBox::Yes:
-            return MessageAnswer::Yes;
-        case QMessageBox::No:
-            return MessageAnswer::No;
-        default:
-            return MessageAnswer::Ok;
-    }
-}
-
-}  // namespace
-
 MessageAnswer TerminalBoxes::Show(const std::string& text, const std::string& title,
                                   MessageIcon icon, MessageButtons buttons) {
-    QMessageBox box(ToQt(icon), QString::fromStdString(title), QString::fromStdString(text),
-                    ToQt(buttons));
+    QMessageBox box(zui::ToQtIcon(icon), QString::fromStdString(title),
+                    QString::fromStdString(text), zui::ToQtButtons(buttons));
     box.setObjectName(QStringLiteral("terminalMessageBox"));
-    return FromQt(box.exec());
+    return zui::AnswerOf(box.exec());
 }
 
 }  // namespace atterm

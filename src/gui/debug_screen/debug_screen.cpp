@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QThread>
+#include <algorithm>
 #include <vector>
 
 #include "gui/debug_screen/level_combo.h"
@@ -18,11 +19,14 @@
 #include "log/log_save.h"
 #include "ui/dialog_units.h"
 #include "ui/font_mapping.h"
+#include "ui/text_fit.h"
 
 namespace {
 
 constexpr int kDialogWidthUnits = 286;
 constexpr int kDialogHeightUnits = 169;
+// Between the rightmost control and the window's edge, as in the template.
+constexpr int kTemplateMarginUnits = 8;
 constexpr int kMaskTextMaxChars = 255;
 // A line's width counts three window borders of one pixel on top of its text.
 constexpr int kBorderWidth = 1;
@@ -58,6 +62,7 @@ CDebugScreen::CDebugScreen(QWidget* parent)
     }
     levelCombo_->setCurrentIndex(-1);
     SetLevelMask(LevelMask() & ~static_cast<uint32_t>(LEVEL_STU));
+    LayOutControls();
 
     zlog::InstallSink(this);
 }
@@ -70,43 +75,27 @@ CDebugScreen::~CDebugScreen() {
 }
 
 void CDebugScreen::CreateControls() {
-    const zui::DialogUnits units(font());
-    resize(units.ToPixelsX(kDialogWidthUnits), units.ToPixelsY(kDialogHeightUnits));
-
     autoScroll_ = new QCheckBox(QStringLiteral("Auto Scroll"), this);
     autoScroll_->setObjectName(QStringLiteral("1238"));
-    autoScroll_->setGeometry(units.ToPixels(7, 9, 50, 10));
 
     levelCombo_ = new zlog::LevelCombo(this);
     levelCombo_->setObjectName(QStringLiteral("1239"));
     levelCombo_->setMaxVisibleItems(static_cast<int>(zlog::kLevelFilterCount));
-    // The template's height is that of the dropped list; the closed box
-    // keeps the height its font needs.
-    const QRect comboRect = units.ToPixels(70, 7, 73, 111);
-    levelCombo_->setGeometry(comboRect.x(), comboRect.y(), comboRect.width(),
-                             levelCombo_->sizeHint().height());
 
     clearButton_ = MakeButton(this, "CLEAR", "1184");
-    clearButton_->setGeometry(units.ToPixels(152, 7, 41, 14));
     saveButton_ = MakeButton(this, "SAVE", "1235");
-    saveButton_->setGeometry(units.ToPixels(194, 7, 41, 14));
     closeButton_ = MakeButton(this, "CLOSE", "2");
-    closeButton_->setGeometry(units.ToPixels(237, 7, 41, 14));
 
-    auto* maskLabel = new QLabel(QStringLiteral("MASK VALUE"), this);
-    maskLabel->setObjectName(QStringLiteral("maskValueLabel"));
-    maskLabel->setGeometry(units.ToPixels(7, 28, 41, 8));
+    maskLabel_ = new QLabel(QStringLiteral("MASK VALUE"), this);
+    maskLabel_->setObjectName(QStringLiteral("maskValueLabel"));
 
     maskEdit_ = new QLineEdit(this);
     maskEdit_->setObjectName(QStringLiteral("1240"));
-    maskEdit_->setGeometry(units.ToPixels(67, 25, 75, 14));
 
     setButton_ = MakeButton(this, "SET", "1185");
-    setButton_->setGeometry(units.ToPixels(151, 25, 41, 14));
 
     list_ = new zlog::LogListWidget(this);
     list_->setObjectName(QStringLiteral("1233"));
-    list_->setGeometry(units.ToPixels(7, 41, 271, 121));
 
     connect(levelCombo_, &zlog::LevelCombo::popupClosed, this, &CDebugScreen::OnLevelComboClosed);
     connect(setButton_, &QPushButton::clicked, this, &CDebugScreen::OnSet);
@@ -114,6 +103,57 @@ void CDebugScreen::CreateControls() {
     connect(closeButton_, &QPushButton::clicked, this, &CDebugScreen::OnClose);
     connect(saveButton_, &QPushButton::clicked, this, &CDebugScreen::OnSave);
     connect(list_, &QListWidget::itemSelectionChanged, this, &CDebugScreen::OnListSelectionChanged);
+}
+
+void CDebugScreen::LayOutControls() {
+    const zui::DialogUnits units(font());
+    struct Placed {
+        QWidget* control;
+        QRect template_;  // dialog units
+    };
+    // The template's rows, left to right. The template was drawn for other
+    // fonts: a control whose text does not fit grows, and the controls after
+    // it in its row move along by as much, so the gaps stay.
+    const std::vector<std::vector<Placed>> rows = {
+        {{autoScroll_, {7, 9, 50, 10}},
+         {levelCombo_, {70, 7, 73, 111}},
+         {clearButton_, {152, 7, 41, 14}},
+         {saveButton_, {194, 7, 41, 14}},
+         {closeButton_, {237, 7, 41, 14}}},
+        {{maskLabel_, {7, 28, 41, 8}},
+         {maskEdit_, {67, 25, 75, 14}},
+         {setButton_, {151, 25, 41, 14}}},
+    };
+    int right = 0;
+    for (const auto& row : rows) {
+        int moved = 0;
+        for (const Placed& placed : row) {
+            QRect rect = units.ToPixels(placed.template_.x(), placed.template_.y(),
+                                        placed.template_.width(), placed.template_.height());
+            rect.translate(moved, 0);
+            // The combo's template height is that of its dropped list; the
+            // closed box keeps the height its font needs, as a label does.
+            if (placed.control == levelCombo_)
+                rect.setHeight(levelCombo_->sizeHint().height());
+            else if (placed.control == maskLabel_)
+                rect.setHeight(std::max(rect.height(), maskLabel_->fontMetrics().height()));
+            placed.control->setGeometry(rect);
+            moved += zui::WidenToFitText(*placed.control);
+            right = std::max(right, placed.control->geometry().right() + 1);
+        }
+    }
+    const int templateWidth = units.ToPixelsX(kDialogWidthUnits);
+    const int width = std::max(templateWidth, right + units.ToPixelsX(kTemplateMarginUnits));
+    resize(width, units.ToPixelsY(kDialogHeightUnits));
+    // The list keeps its margins and takes what the window grew by.
+    QRect listRect = units.ToPixels(7, 41, 271, 121);
+    listRect.setWidth(listRect.width() + width - templateWidth);
+    list_->setGeometry(listRect);
+}
+
+void CDebugScreen::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange && list_ != nullptr) LayOutControls();
 }
 
 void CDebugScreen::SetLevelMask(uint32_t mask) {

@@ -12,6 +12,7 @@
 #include "log/debug_log.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -49,6 +50,8 @@ class CDebugScreen : public QDialog, public zlog::LineSink {
     void AddLine(std::string line) override;
 
   protected:
+    // A new font lays the controls out again, each fitted to its text.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -57,6 +60,9 @@ class CDebugScreen : public QDialog, public zlog::LineSink {
 
   private:
     void CreateControls();
+    // Places the controls from the template in the present font, each wide
+    // enough for its text, and sizes the window around them.
+    void LayOutControls();
     void AppendLine(const QString& line);
     void ScrollToNewLines();
     // Adds the lines other threads have queued, oldest first.
@@ -74,6 +80,7 @@ class CDebugScreen : public QDialog, public zlog::LineSink {
     QPushButton* clearButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    QLabel* maskLabel_ = nullptr;
     QLineEdit* maskEdit_ = nullptr;
     QPushButton* setButton_ = nullptr;
     zlog::LogListWidget* list_ = nullptr;

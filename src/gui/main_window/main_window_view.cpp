@@ -79,23 +79,6 @@ int64_t MainWindowView::SendToMainWindow(uint32_t message, uint64_t wParam, int6
     return window_.OnWindowMessage(message, wParam, lParam);
 }
 
-// The settings and messaging windows receive these once they exist.
-int64_t MainWindowView::SendToSettingsWindow(uint32_t message, uint64_t wParam, int64_t) {
-    DebugLog(LEVEL_DM, "settings window message 0x%X (%llu): no settings window", message,
-             static_cast<unsigned long long>(wParam));
-    return 0;
-}
-
-void MainWindowView::PostToSettingsWindow(uint32_t message, uint64_t wParam, int64_t) {
-    DebugLog(LEVEL_DM, "settings window message 0x%X (%llu): no settings window", message,
-             static_cast<unsigned long long>(wParam));
-}
-
-void MainWindowView::PostToMessagingWindow(uint32_t message, uint64_t wParam, int64_t) {
-    DebugLog(LEVEL_DM, "messaging window message 0x%X (%llu): no messaging window", message,
-             static_cast<unsigned long long>(wParam));
-}
-
 void MainWindowView::DispatchOnePendingMessage() {
     QCoreApplication::processEvents();
 }

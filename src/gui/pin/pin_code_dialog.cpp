@@ -1,6 +1,5 @@
 #include "gui/pin/pin_code_dialog.h"
 
-#include <QMessageBox>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -8,6 +7,7 @@
 #include "ui/hover_button.h"
 #include "ui/resources.h"
 #include "ui/skin_label.h"
+#include "ui/skin_message_box.h"
 
 namespace app {
 
@@ -96,6 +96,8 @@ void CPinCodeDlg::CreateControls() {
         edit->SetSkinFont(kFieldFont);
         edit->setStyleSheet(QString::fromLatin1(kFieldStyle));
         edit->hide();
+        connect(edit, &PinCodeEdit::CharacterRefused, this,
+                [this, edit] { Tell(QString::fromUtf8(kPinCharacters), edit); });
         return edit;
     };
     auto newLabel = [this](int id) {
@@ -182,8 +184,8 @@ void CPinCodeDlg::paintEvent(QPaintEvent*) {
 }
 
 void CPinCodeDlg::Tell(const QString& text, PinCodeEdit* focusBackTo) {
-    QMessageBox box(QMessageBox::Information, QString::fromUtf8(kBoxTitle), text, QMessageBox::Ok,
-                    this);
+    zui::CSkinMessageBox box(QMessageBox::Information, QString::fromUtf8(kBoxTitle), text,
+                             QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("messageBox"));
     box.exec();
     if (focusBackTo) focusBackTo->setFocus();

@@ -59,6 +59,7 @@ void PinCodeEdit::keyPressEvent(QKeyEvent* event) {
     if (!commandChord && !typed.isEmpty() && typed.front().isPrint() &&
         CodeCharactersOf(typed) != typed) {
         event->accept();
+        emit CharacterRefused();
         return;
     }
     zui::CEditEx::keyPressEvent(event);
@@ -74,6 +75,7 @@ void PinCodeEdit::inputMethodEvent(QInputMethodEvent* event) {
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
     filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
     zui::CEditEx::inputMethodEvent(&filtered);
+    emit CharacterRefused();
 }
 
 bool PinCodeEdit::canInsertFromMimeData(const QMimeData* source) const {
@@ -85,14 +87,18 @@ void PinCodeEdit::insertFromMimeData(const QMimeData* source) {
     // the whole field; a code keeps exactly its characters, as far as the
     // limit allows.
     if (source == nullptr || !source->hasText()) return;
-    QString code = CodeCharactersOf(source->text());
+    const QString pasted = source->text();
+    QString code = CodeCharactersOf(pasted);
+    const bool refused = code.size() != pasted.size();
     QTextCursor cursor = textCursor();
     const int kept = static_cast<int>(document()->characterCount() - 1) -
                      (cursor.selectionEnd() - cursor.selectionStart());
     code.truncate(std::max(0, maxLength_ - kept));
-    if (code.isEmpty()) return;
-    cursor.insertText(code);
-    setTextCursor(cursor);
+    if (!code.isEmpty()) {
+        cursor.insertText(code);
+        setTextCursor(cursor);
+    }
+    if (refused) emit CharacterRefused();
 }
 
 QMimeData* PinCodeEdit::createMimeDataFromSelection() const {

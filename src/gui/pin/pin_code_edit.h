@@ -3,6 +3,12 @@
 // "#"; the keypad mode would also let "." in and its paste keeps "+"), with
 // the code masked on screen and nothing of it handed out by copy, cut or
 // drag. No undo history is kept, so the typed code lives in the field only.
+//
+// A refused character is not dropped silently: CharacterRefused tells the
+// dialog, which says which characters a code may hold. Refusing at the field
+// (rather than only at "Verify") keeps a mistyped character out of the
+// unblock code too, which is sent as typed and would cost one of its few
+// attempts.
 #pragma once
 
 #include "ui/edit_ex.h"
@@ -24,6 +30,11 @@ class PinCodeEdit : public zui::CEditEx {
 
     // Empties the field (nothing to undo afterwards).
     void Wipe();
+
+  signals:
+    // Typed, committed or pasted text held a character a code cannot hold;
+    // the rest of it (the code characters) went in.
+    void CharacterRefused();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

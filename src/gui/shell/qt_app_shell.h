@@ -5,6 +5,7 @@
 #include "startup/application.h"
 
 class CDebugScreen;
+class QWidget;
 
 namespace app {
 
@@ -21,6 +22,9 @@ class QtAppShell : public AppShell {
     void RunMainWindow(CCorbelApp& app) override;
 
     CDebugScreen* DebugScreen() const { return debugScreen_; }
+    // Moves a visible debug screen where it covers as little of the main
+    // window as the screen allows.
+    void PlaceDebugScreenBeside(const QWidget& mainWindow);
 
   private:
     DebugScreenAtStart debugScreenAtStart_;

@@ -102,21 +102,6 @@ int64_t QtMainView::SendToMainWindow(uint32_t message, uint64_t wParam, int64_t 
     return Ask([&] { return target_.SendToMainWindow(message, wParam, lParam); }, int64_t{0});
 }
 
-int64_t QtMainView::SendToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) {
-    return Ask([&] { return target_.SendToSettingsWindow(message, wParam, lParam); }, int64_t{0});
-}
-
-void QtMainView::PostToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) {
-    Queue(
-        [this, message, wParam, lParam] { target_.PostToSettingsWindow(message, wParam, lParam); });
-}
-
-void QtMainView::PostToMessagingWindow(uint32_t message, uint64_t wParam, int64_t lParam) {
-    Queue([this, message, wParam, lParam] {
-        target_.PostToMessagingWindow(message, wParam, lParam);
-    });
-}
-
 void QtMainView::DispatchOnePendingMessage() {
     QCoreApplication::processEvents();
 }

@@ -64,6 +64,7 @@ class CUserModaless : public QDialog {
     int TimeoutSeconds() const { return timeoutSeconds_; }
     int ButtonBits() const { return buttons_; }
     bool HideTimerActive() const { return hideTimer_.isActive(); }
+    int HideTimerIntervalMs() const { return hideTimer_.interval(); }
 
     // The rectangle of a notice above `mainWindowFrame`.
     static QRect NoticeAreaAbove(const QRect& mainWindowFrame);

@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "platform/machine_root.h"
+#include "platform/root_check.h"
 #include "programs/console/console_view.h"
 #include "session/modem_session.h"
+#include "startup/application.h"
 
 namespace {
 
@@ -34,7 +36,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    platform::UseMachineRoot(platform::MachineRoot::FromEnvironment());
+    const platform::MachineRoot root = platform::MachineRoot::FromEnvironment();
+    if (auto problem = platform::CheckMachineRoot(root.Folder())) {
+        std::fprintf(stderr, "%s\n",
+                     app::UnusableRootText(root.Folder().string(), problem->Describe()).c_str());
+        return 1;
+    }
+    platform::UseMachineRoot(root);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 

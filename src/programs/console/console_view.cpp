@@ -124,20 +124,6 @@ int64_t ConsoleView::SendToMainWindow(uint32_t message, uint64_t wParam, int64_t
     return 0;
 }
 
-int64_t ConsoleView::SendToSettingsWindow(uint32_t message, uint64_t wParam, int64_t) {
-    Line("message", "settings window " + std::to_string(message) + " / " + std::to_string(wParam));
-    return 0;
-}
-
-void ConsoleView::PostToSettingsWindow(uint32_t message, uint64_t wParam, int64_t) {
-    Line("message", "settings window (posted) " + std::to_string(message) + " / " +
-                        std::to_string(static_cast<int64_t>(wParam)));
-}
-
-void ConsoleView::PostToMessagingWindow(uint32_t message, uint64_t wParam, int64_t) {
-    Line("message", "messaging window " + std::to_string(message) + " / " + std::to_string(wParam));
-}
-
 void ConsoleLogSink::AddLine(std::string line) {
     std::lock_guard lock(mutex_);
     std::fprintf(out_, "log        %s\n", line.c_str());

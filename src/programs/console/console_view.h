@@ -42,9 +42,6 @@ class ConsoleView : public modem::MainView, public platform::MessageBoxService {
     modem::PinDialogResult RunPinDialog(modem::PinDialogMode mode, int attemptsLeft,
                                         modem::EnteredCodes& codes) override;
     int64_t SendToMainWindow(uint32_t message, uint64_t wParam, int64_t lParam) override;
-    int64_t SendToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) override;
-    void PostToSettingsWindow(uint32_t message, uint64_t wParam, int64_t lParam) override;
-    void PostToMessagingWindow(uint32_t message, uint64_t wParam, int64_t lParam) override;
     void DispatchOnePendingMessage() override {}
 
     // Timers the engine asked for and that the console acts on: 105 (restart

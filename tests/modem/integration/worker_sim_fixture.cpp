@@ -55,7 +55,7 @@ std::set<pid_t> ProcessThreads() {
 }
 
 WorkerSimTest::WorkerSimTest()
-    : simulator_(*zsim::ProductModelFor(zsim::kDefaultProduct), zsim::ControlChannel::Disabled),
+    : modem_(*zsim::ProductModelFor(zsim::kDefaultProduct), zsim::ControlChannel::Disabled),
       worker_({state_, view_, link_, modem::SystemClock(), boxes_, nullptr,
                modem::Threading::Threaded}) {
     zlog::LogState& log = zlog::State();
@@ -80,13 +80,10 @@ void WorkerSimTest::TearDown() {
 
 void WorkerSimTest::StartSimulator(
     const std::string& preset, const std::vector<std::pair<std::string, std::string>>& settings) {
-    auto scenario = zsim::ScenarioPreset(preset);
-    ASSERT_TRUE(scenario) << "no preset " << preset;
-    simulator_.State().Replace(*scenario);
     std::string error;
-    for (const auto& [key, value] : settings)
-        ASSERT_TRUE(simulator_.State().Set(key, value, error)) << error;
-    ASSERT_TRUE(simulator_.Start(root_.Root(), error)) << error;
+    ASSERT_TRUE(modem_.UsePreset(preset, error)) << error;
+    for (const auto& [key, value] : settings) ASSERT_TRUE(modem_.Set(key, value, error)) << error;
+    ASSERT_TRUE(modem_.Start(error)) << error;
 }
 
 bool WorkerSimTest::PollingSince(size_t from, int polls) const {
@@ -116,7 +113,8 @@ bool WorkerSimTest::FireReconnectTimer(std::chrono::milliseconds limit) {
 }
 
 std::string WorkerSimTest::SettingsFileText() const {
-    return platform::ReadWholeFile(platform::CurrentMachineRoot().WindowsDir() / "HSDPA.INI").value_or("");
+    return platform::ReadWholeFile(platform::CurrentMachineRoot().WindowsDir() / "HSDPA.INI")
+        .value_or("");
 }
 
 void WorkerSimTest::PrintDiagnostics() const {

@@ -24,6 +24,7 @@
 #include "modem/modem_state.h"
 #include "modem_simulator.h"
 #include "support/recording_message_boxes.h"
+#include "support/simulated_modem.h"
 #include "support/temp_machine_root.h"
 
 namespace integ {
@@ -114,9 +115,10 @@ class WorkerSimTest : public ::testing::Test {
         return static_cast<int>(view_.CallsStartingWith(prefix).size());
     }
 
-    testsupport::TempMachineRoot root_;
+    testsupport::SimulatedModem modem_;
+    testsupport::TempMachineRoot& root_ = modem_.Root();
     LogCapture log_;
-    zsim::ModemSimulator simulator_;
+    zsim::ModemSimulator& simulator_ = modem_.Simulator();
     modem::ModemState state_;
     modemtest::FakeView view_;
     modem::CommPortLink link_;
