@@ -40,10 +40,9 @@ bool ModemBridge::Start(std::string& error) {
     if (started_) return true;
     lock_ = std::make_unique<platform::NamedMutex>(root_, kBridgeMutex);
     if (lock_->State() != platform::MutexState::Held) {
-        error = lock_->AlreadyExisted()
-                    ? "another device bridge runs on " + root_.Folder().string()
-                    : "cannot lock " + lock_->LockFile().string() + ": " +
-                          std::strerror(lock_->Error());
+        error = lock_->AlreadyExisted() ? "another device bridge runs on " + root_.Folder().string()
+                                        : "cannot lock " + lock_->LockFile().string() + ": " +
+                                              std::strerror(lock_->Error());
         lock_.reset();
         return false;
     }
