@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "product_model.h"
+#include "device_model.h"
 
 namespace zsim {
 

@@ -10,8 +10,10 @@
 
 namespace platform {
 
-NamedMutex::NamedMutex(const std::string& name)
-    : lockFile_(CurrentMachineRoot().RunDir() / (name + ".lock")) {
+NamedMutex::NamedMutex(const std::string& name) : NamedMutex(CurrentMachineRoot(), name) {}
+
+NamedMutex::NamedMutex(const MachineRoot& root, const std::string& name)
+    : lockFile_(root.RunDir() / (name + ".lock")) {
     // O_NONBLOCK: a FIFO planted under the name must not hang the start.
     fd_ = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd_ < 0) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/machine_root.h"
+
 namespace platform {
 
 enum class MutexState {
@@ -18,6 +20,8 @@ enum class MutexState {
 class NamedMutex {
   public:
     explicit NamedMutex(const std::string& name);
+    // The mutex of that name in `root`, for code that carries its own root.
+    NamedMutex(const MachineRoot& root, const std::string& name);
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;

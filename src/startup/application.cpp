@@ -10,6 +10,7 @@
 #include "platform/root_check.h"
 #include "platform/window_endpoint.h"
 #include "settings/settings_file.h"
+#include "startup/program_folder.h"
 
 namespace app {
 
@@ -67,6 +68,8 @@ StartupOutcome CCorbelApp::Run() {
         return StartupOutcome::NoModem;
     }
 
+    // An installed program works in the user's own folder (program_folder.h).
+    programFolder_ = PrepareProgramFolder(programFolder_, UserProgramFolder());
     settings::Write(settings::kProgramFolder, programFolder_);
 
     // The database is an SQLite file delivered beside the program; start-up

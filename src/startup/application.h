@@ -48,7 +48,9 @@ std::string InstanceLockFailedText(const std::string& problem);
 
 class CCorbelApp {
   public:
-    // `programFolder` ends with "/"; empty means the running executable's folder.
+    // `programFolder` ends with "/"; empty means the running executable's
+    // folder. An installed one is replaced by the user's program folder at
+    // start (program_folder.h).
     explicit CCorbelApp(AppShell& shell, std::string programFolder = {});
 
     // The whole start-up and the main window's life; always false, so that

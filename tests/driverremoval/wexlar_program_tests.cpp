@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "driver_package.h"
+#include "device_model.h"
 #include "driverremoval/driver_removal.h"
 #include "driverremoval/inf_cleanup.h"
 #include "driverremoval/removal_fixture.h"

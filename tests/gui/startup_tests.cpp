@@ -16,6 +16,7 @@
 #include "platform/named_mutex.h"
 #include "settings/settings_file.h"
 #include "startup/application.h"
+#include "startup/program_folder.h"
 #include "support/temp_machine_root.h"
 
 namespace {
@@ -126,6 +127,34 @@ TEST_F(StartupTest, RunsTheMainWindowUntilItCloses) {
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
     EXPECT_EQ(application.DatabasePath(), programFolder + "HSDPA.mdb");
+}
+
+TEST_F(StartupTest, AnInstalledProgramRunsOnTheUsersCopyOfTheDatabase) {
+    RegisterModem();
+    DeliverDatabase();
+    std::ofstream(programFolder + app::kInstalledMarker) << "";
+    const std::string dataHome = programFolder + "data-home";
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+
+    app::QtAppShell shell;
+    app::CCorbelApp application(shell, programFolder);
+    WhenReady([&] {
+        app::CCorbelDlg* window = MainWindowWithTitle();
+        if (window) window->reject();
+        return window != nullptr;
+    });
+    EXPECT_EQ(application.Run(), app::StartupOutcome::Ran);
+    if (saved)
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    const std::string userFolder = dataHome + "/zanto/program/";
+    EXPECT_EQ(settings::Read(settings::kProgramFolder), userFolder);
+    EXPECT_EQ(application.DatabasePath(), userFolder + "HSDPA.mdb");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(userFolder + "HSDPA.mdb")));
 }
 
 QProcess* StartSecondZanto() {

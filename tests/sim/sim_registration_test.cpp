@@ -7,8 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "driver_package.h"
-#include "driver_registration.h"
+#include "device_model.h"
 #include "modem/port_search.h"
 #include "modem_simulator.h"
 #include "platform/com_names.h"

@@ -18,7 +18,7 @@
 #include "platform/machine_root.h"
 #include "platform/registry.h"
 
-namespace zsim {
+namespace devices {
 
 // The class of the AT and diagnostic ports, and the class of the composite
 // device. The driver-removal tool deletes both.
@@ -63,4 +63,4 @@ class DriverPackage {
     std::filesystem::path createdInfFolder_;  // empty unless Install made it
 };
 
-}  // namespace zsim
+}  // namespace devices

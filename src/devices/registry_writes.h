@@ -1,7 +1,7 @@
-// The registry writes the simulated driver makes: keys created with their
+// The registry writes the modem's driver makes: keys created with their
 // missing parents (remembering which it created), values written in one go,
 // and keys taken away only when nothing is left in them. Every call works
-// below `machine`, the HKEY_LOCAL_MACHINE of the simulator's machine root.
+// below `machine`, the HKEY_LOCAL_MACHINE of the driver's machine root.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 #include "platform/registry.h"
 
-namespace zsim {
+namespace devices {
 
 // A registry value to write: a string or a DWORD.
 struct NamedValue {
@@ -38,4 +38,4 @@ bool WriteValues(const platform::reg::Key& machine, const std::string& path,
 // Deletes a key only when it has neither sub-keys nor values.
 void DeleteKeyIfEmpty(const platform::reg::Key& machine, const std::string& path);
 
-}  // namespace zsim
+}  // namespace devices

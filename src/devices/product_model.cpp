@@ -1,10 +1,11 @@
-#include "product_model.h"
+#include "devices/product_model.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 
-namespace zsim {
+namespace devices {
 
 namespace {
 
@@ -42,4 +43,12 @@ std::optional<ProductModel> ProductModelFor(const std::string& product) {
     return ProductModel{id, kGenericService};
 }
 
-}  // namespace zsim
+std::optional<ProductModel> SoldProduct(uint16_t productNumber) {
+    char id[8];
+    std::snprintf(id, sizeof id, "%04x", static_cast<unsigned>(productNumber));
+    for (const char* model : kModelsWithOwnService)
+        if (std::string(id) == model) return ProductModel{id, std::string(kGenericService) + id};
+    return std::nullopt;
+}
+
+}  // namespace devices

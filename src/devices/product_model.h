@@ -1,13 +1,16 @@
-// The modem models the simulator can play: which product number it reports
-// on the USB bus and under which driver service its interfaces are listed.
+// The modem models: which product number a modem reports on the USB bus and
+// under which driver service its interfaces are listed. The simulator plays
+// any of them; the device bridge registers the ones the modem is sold as.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-namespace zsim {
+namespace devices {
 
 inline constexpr const char* kVendorId = "3f9c";
+inline constexpr uint16_t kVendorNumber = 0x3f9c;
 inline constexpr const char* kMakerName = "VELMORA";
 
 struct ProductModel {
@@ -29,4 +32,8 @@ inline constexpr const char* kDefaultProduct = "8832";
 // generic driver. Nothing for text that is not a product.
 std::optional<ProductModel> ProductModelFor(const std::string& product);
 
-}  // namespace zsim
+// The products the modem is sold as (0x8831, 0x8832, 0x8833, 0x8841), each
+// with its own driver service; nothing for any other product number.
+std::optional<ProductModel> SoldProduct(uint16_t productNumber);
+
+}  // namespace devices

@@ -1,10 +1,10 @@
-#include "registry_writes.h"
+#include "devices/registry_writes.h"
 
 #include <algorithm>
 
 #include "platform/registry.h"
 
-namespace zsim {
+namespace devices {
 
 namespace reg = platform::reg;
 
@@ -68,4 +68,4 @@ void DeleteKeyIfEmpty(const reg::Key& machine, const std::string& path) {
     if (!hasSubKeys && !hasValues) reg::DeleteKey(&machine, path);
 }
 
-}  // namespace zsim
+}  // namespace devices

@@ -1,14 +1,14 @@
-#include "driver_package.h"
+#include "devices/driver_package.h"
 
 #include <fstream>
 #include <optional>
 #include <system_error>
 
+#include "devices/registry_writes.h"
 #include "platform/machine_root.h"
 #include "platform/registry.h"
-#include "registry_writes.h"
 
-namespace zsim {
+namespace devices {
 
 namespace fs = std::filesystem;
 namespace reg = platform::reg;
@@ -170,7 +170,7 @@ bool DriverPackage::WriteInfPair(std::string& error) {
             return false;
         }
     }
-    // The first free "oemN" name, or the one a simulator that was killed
+    // The first free "oemN" name, or the one a driver that was killed
     // left behind with this very text.
     const std::string text = InfText();
     for (int number = 0; number <= kLastOemNumber; ++number) {
@@ -219,4 +219,4 @@ void DriverPackage::Uninstall() {
     createdKeys_.clear();
 }
 
-}  // namespace zsim
+}  // namespace devices
