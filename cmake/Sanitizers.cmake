@@ -1,3 +1,16 @@
+if(ZANTO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZANTO_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  if(NOT ZANTO_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "ZANTO_FUZZ brings its own sanitizers; leave ZANTO_SANITIZE empty")
+  endif()
+  # Every library is instrumented for coverage; only the fuzz programs link
+  # libFuzzer's main (fuzz/CMakeLists.txt).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 if(ZANTO_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

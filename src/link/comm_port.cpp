@@ -128,6 +128,12 @@ void CCommPort::Purge() {
     queue_.Clear();
 }
 
+void CCommPort::DropReceived() {
+    // The driver's input first, then the queue the monitor has filled.
+    if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+    queue_.Clear();
+}
+
 void CCommPort::RingMonitor() {
     if (wakeFd_ < 0) return;
     const uint64_t one = 1;
@@ -137,7 +143,10 @@ void CCommPort::RingMonitor() {
 
 void CCommPort::SignalReplyDone() {
     replyDoneEvent_.Set();
-    RingMonitor();
+    // Pairs with the fence in WaitForReplyDone: either the monitor sees the
+    // event set or this sees it waiting and rings.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (awaitingReplyDone_.load()) RingMonitor();
 }
 
 size_t CCommPort::WriteData(const uint8_t* data, size_t length) {
