@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "log/debug_log.h"
 #include "modem/port_search.h"
+#include "log/debug_log.h"
 #include "modem/work_items.h"
 #include "platform/thread_name.h"
 #include "settings/settings_file.h"
