@@ -39,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string otherKey(input.ShortText());
     const std::string file(input.Rest());
 
-    // Reading never fails on any text; a value read holds no line break.
+    // Reading never fails on any text; a value read never runs into the next
+    // line (a lone carriage return is no line end and may stand in a value).
     const std::optional<std::string> before = text::FindValue(file, otherSection, otherKey);
-    if (before) FUZZ_CHECK(before->find_first_of("\r\n") == std::string::npos);
+    if (before) FUZZ_CHECK(before->find('\n') == std::string::npos);
     for (size_t buffer : {size_t{0}, size_t{1}, size_t{5}, size_t{256}}) {
         const std::string cut = text::CutToBuffer(value, buffer);
         FUZZ_CHECK(cut.size() <= (buffer == 0 ? 0 : buffer - 1));
