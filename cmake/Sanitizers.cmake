@@ -20,3 +20,10 @@ elseif(ZANTO_SANITIZE STREQUAL "thread")
 elseif(NOT ZANTO_SANITIZE STREQUAL "")
   message(FATAL_ERROR "ZANTO_SANITIZE must be empty, address or thread")
 endif()
+if(NOT ZANTO_SANITIZE STREQUAL "" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++'s flow-based warnings misfire on sanitizer instrumentation (a
+  # std::string assignment "overlapping" 2^63 bytes, say). They stay
+  # warnings here; the normal build keeps them as errors.
+  add_compile_options(-Wno-error=restrict -Wno-error=stringop-overflow
+    -Wno-error=stringop-overread -Wno-error=array-bounds -Wno-error=maybe-uninitialized)
+endif()
