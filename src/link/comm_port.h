@@ -8,7 +8,9 @@
 //
 // No lock guards the object: one thread at a time runs transactions (the
 // command worker's hand-over sees to that). The monitor thread meets a
-// transaction only through replyEvent and replyDoneEvent.
+// transaction only through replyEvent and replyDoneEvent (and the flag that
+// says whether it waits for the latter, so that its doorbell rings only
+// then).
 #pragma once
 
 #include <sys/types.h>
