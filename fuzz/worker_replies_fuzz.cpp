@@ -21,13 +21,15 @@
 #include <string>
 #include <vector>
 
-#if defined(__has_feature)
+// Poisoning needs clang's ASan: it clears a whole stack frame's shadow on
+// return, so a reply buffer on an item's stack does not stay poisoned for
+// the frames that reuse the stack after it. g++'s ASan (the sanitizer build
+// of the normal suite) clears only what it poisoned itself; there the
+// corpus replay checks the other properties.
+#if defined(__clang__) && defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define ZANTO_FUZZ_ASAN 1
 #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZANTO_FUZZ_ASAN 1
 #endif
 #ifdef ZANTO_FUZZ_ASAN
 #include <sanitizer/asan_interface.h>
