@@ -36,12 +36,15 @@ zanto_build() {
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="$ZANTO_SOURCE_DIR"
-  local werror=OFF gui=ON
+  local werror=OFF gui=ON bench=ON
   [ "${ZANTO_WERROR:-0}" = 1 ] && werror=ON
   [ "${ZANTO_TEST_SCOPE:-all}" = engine ] && gui=OFF
+  # Benchmarks measure the normal build; sanitizer folders only test.
+  [ -n "${ZANTO_SANITIZE:-}" ] && bench=OFF
   # Every option is passed each time: the cache follows the environment.
   cmake -S "$ZANTO_SOURCE_DIR" -B "$ZANTO_BUILD_DIR" -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" \
     -DZANTO_SANITIZE="${ZANTO_SANITIZE:-}" -DZANTO_WERROR="$werror" -DZANTO_BUILD_GUI="$gui" \
+    -DZANTO_BUILD_BENCH="$bench" \
     >/dev/null
   cmake --build "$ZANTO_BUILD_DIR" -j"$(nproc)"
 }
