@@ -142,11 +142,15 @@ void CCommPort::RingMonitor() {
 }
 
 void CCommPort::SignalReplyDone() {
-    replyDoneEvent_.Set();
-    // Pairs with the fence in WaitForReplyDone: either the monitor sees the
-    // event set or this sees it waiting and rings.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (awaitingReplyDone_.load()) RingMonitor();
+    bool monitorWaits;
+    {
+        // Either the monitor sees the event set before it waits, or it
+        // waits already and is rung.
+        std::lock_guard lock(pauseMutex_);
+        replyDoneEvent_.Set();
+        monitorWaits = awaitingReplyDone_;
+    }
+    if (monitorWaits) RingMonitor();
 }
 
 size_t CCommPort::WriteData(const uint8_t* data, size_t length) {

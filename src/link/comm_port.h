@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "link/frame_codec.h"
@@ -181,8 +182,10 @@ class CCommPort {
 
     // Set by the monitor while it holds back an event until a reply is
     // taken: only then does SignalReplyDone ring its doorbell, so an idle
-    // exchange costs the monitor one wake-up (the reply), not two.
-    std::atomic<bool> awaitingReplyDone_{false};
+    // exchange costs the monitor one wake-up (the reply), not two. The
+    // mutex makes "is it set / am I waiting" one step on both sides.
+    std::mutex pauseMutex_;
+    bool awaitingReplyDone_ = false;
 
     // Monitor thread only.
     bool deviceLost_ = false;
