@@ -58,9 +58,27 @@ void BM_ParseFrame(benchmark::State& state) {
     ReportThroughput(state, frame.size());
 }
 
+// What one exchange costs the codec: the packet framed, then parsed back
+// (throughput counted in packet bytes).
+void BM_BuildAndParse(benchmark::State& state) {
+    const std::vector<uint8_t> packet = RandomPacket(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> frame(zlink::kFrameBufferSize);
+    std::vector<uint8_t> payload(zlink::kFrameBufferSize);
+    for (auto _ : state) {
+        const size_t n =
+            zlink::BuildFrame(packet.data(), packet.size(), frame.data(), frame.size());
+        zlink::ParsedFrame parsed =
+            zlink::ParseFrame(frame.data(), n - 1, payload.data(), payload.size());
+        benchmark::DoNotOptimize(parsed);
+        benchmark::ClobberMemory();
+    }
+    ReportThroughput(state, packet.size());
+}
+
 // Packet sizes: a status request, a typical reply, the worker's largest
 // reply buffer, and close to the frame buffer's limit.
 BENCHMARK(BM_BuildFrame)->Arg(3)->Arg(64)->Arg(1605)->Arg(4000);
 BENCHMARK(BM_ParseFrame)->Arg(3)->Arg(64)->Arg(1605)->Arg(4000);
+BENCHMARK(BM_BuildAndParse)->Arg(3)->Arg(64)->Arg(1605)->Arg(4000);
 
 }  // namespace

@@ -7,8 +7,16 @@
 //   wakeups_per_s           context switches of every thread of the process
 //   engine_wakeups_per_s    context switches of the engine's threads
 //   engine_wakeups_per_poll the same per status poll
+//   worker_wakeups_per_poll  the worker thread's blocking waits that ended
+//                            (voluntary switches; "zanto-worker")
+//   monitor_wakeups_per_poll the same for the serial monitor ("zanto-monitor")
+//   engine_preempted_per_poll the engine threads' involuntary switches: time
+//                            slices lost to other work on a busy machine,
+//                            not wake-ups of the design
 // The engine's threads (the worker and the port's monitor) are the ones that
-// appear when the worker starts; the simulator's threads exist before.
+// appear when the worker starts; the simulator's threads exist before. The
+// floor is three per poll: the worker's pacing wait and its wait for the
+// reply, the monitor's read of the reply.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -79,8 +87,10 @@ class QuietBoxes : public platform::MessageBoxService {
 
 // One thread's counters from /proc.
 struct ThreadSample {
-    uint64_t switches = 0;  // voluntary and involuntary context switches
-    uint64_t cpuNs = 0;     // time on a CPU
+    uint64_t switches = 0;   // voluntary and involuntary context switches
+    uint64_t voluntary = 0;  // blocking waits that ended
+    uint64_t cpuNs = 0;      // time on a CPU
+    std::string name;
 };
 
 uint64_t FieldAfter(const std::string& text, const std::string& label) {
@@ -98,11 +108,13 @@ std::map<pid_t, ThreadSample> SampleThreads() {
         const std::string status((std::istreambuf_iterator<char>(statusFile)),
                                  std::istreambuf_iterator<char>());
         ThreadSample sample;
-        sample.switches = FieldAfter(status, "\nvoluntary_ctxt_switches:") +
-                          FieldAfter(status, "\nnonvoluntary_ctxt_switches:");
+        sample.voluntary = FieldAfter(status, "\nvoluntary_ctxt_switches:");
+        sample.switches = sample.voluntary + FieldAfter(status, "\nnonvoluntary_ctxt_switches:");
         // schedstat: nanoseconds on a CPU, first field.
         std::ifstream schedFile(entry.path() / "schedstat");
         schedFile >> sample.cpuNs;
+        std::ifstream commFile(entry.path() / "comm");
+        std::getline(commFile, sample.name);
         samples[tid] = sample;
     }
     return samples;
@@ -118,6 +130,7 @@ ThreadSample Growth(const std::map<pid_t, ThreadSample>& before,
         auto start = before.find(tid);
         if (start == before.end()) continue;
         sum.switches += end.switches - start->second.switches;
+        sum.voluntary += end.voluntary - start->second.voluntary;
         sum.cpuNs += end.cpuNs - start->second.cpuNs;
     }
     return sum;
@@ -176,12 +189,16 @@ void BM_WorkerIdlePolling(benchmark::State& state) {
         return;
     }
 
-    std::set<pid_t> engineThreads;
-    for (const auto& [tid, sample] : SampleThreads())
-        if (!withoutEngine.count(tid)) engineThreads.insert(tid);
+    std::set<pid_t> engineThreads, workerThread, monitorThread;
+    for (const auto& [tid, sample] : SampleThreads()) {
+        if (withoutEngine.count(tid)) continue;
+        engineThreads.insert(tid);
+        if (sample.name == "zanto-worker") workerThread.insert(tid);
+        if (sample.name == "zanto-monitor") monitorThread.insert(tid);
+    }
 
     double seconds = 0;
-    ThreadSample all, engine;
+    ThreadSample all, engine, workerOnly, monitorOnly;
     double processCpu = 0;
     uint64_t polls = 0;
     for (auto _ : state) {
@@ -196,6 +213,10 @@ void BM_WorkerIdlePolling(benchmark::State& state) {
         const auto threadsAfter = SampleThreads();
         all = Growth(threadsBefore, threadsAfter, {});
         engine = Growth(threadsBefore, threadsAfter, engineThreads);
+        // An empty set would mean every thread: an unnamed thread counts 0.
+        if (!workerThread.empty()) workerOnly = Growth(threadsBefore, threadsAfter, workerThread);
+        if (!monitorThread.empty())
+            monitorOnly = Growth(threadsBefore, threadsAfter, monitorThread);
         state.SetIterationTime(seconds);
     }
     worker.StopDmWorker();
@@ -210,6 +231,12 @@ void BM_WorkerIdlePolling(benchmark::State& state) {
     state.counters["engine_wakeups_per_s"] = static_cast<double>(engine.switches) / seconds;
     state.counters["engine_wakeups_per_poll"] =
         polls ? static_cast<double>(engine.switches) / static_cast<double>(polls) : 0.0;
+    const auto perPoll = [&](uint64_t count) {
+        return polls ? static_cast<double>(count) / static_cast<double>(polls) : 0.0;
+    };
+    state.counters["worker_wakeups_per_poll"] = perPoll(workerOnly.voluntary);
+    state.counters["monitor_wakeups_per_poll"] = perPoll(monitorOnly.voluntary);
+    state.counters["engine_preempted_per_poll"] = perPoll(engine.switches - engine.voluntary);
     state.counters["engine_threads"] = static_cast<double>(engineThreads.size());
 }
 

@@ -1,1 +1,4 @@
 add_compile_options(-Wall -Wextra)
+if(ZANTO_WERROR)
+  add_compile_options(-Werror)
+endif()

@@ -29,14 +29,24 @@ zanto_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# ZANTO_WERROR=1 turns warnings into errors (CI); ZANTO_TEST_SCOPE=engine
+# builds without the windows (no Qt programs, no window tests).
 zanto_build() {
   local type="${ZANTO_BUILD_TYPE:-RelWithDebInfo}"
   # ccache keeps rebuilds of other checkouts and sanitizer folders cheap.
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="$ZANTO_SOURCE_DIR"
+  local werror=OFF gui=ON bench=ON
+  [ "${ZANTO_WERROR:-0}" = 1 ] && werror=ON
+  [ "${ZANTO_TEST_SCOPE:-all}" = engine ] && gui=OFF
+  # Benchmarks measure the normal build; sanitizer folders only test.
+  [ -n "${ZANTO_SANITIZE:-}" ] && bench=OFF
+  # Every option is passed each time: the cache follows the environment.
   cmake -S "$ZANTO_SOURCE_DIR" -B "$ZANTO_BUILD_DIR" -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" \
-    ${ZANTO_SANITIZE:+-DZANTO_SANITIZE=$ZANTO_SANITIZE} >/dev/null
+    -DZANTO_SANITIZE="${ZANTO_SANITIZE:-}" -DZANTO_WERROR="$werror" -DZANTO_BUILD_GUI="$gui" \
+    -DZANTO_BUILD_BENCH="$bench" \
+    >/dev/null
   cmake --build "$ZANTO_BUILD_DIR" -j"$(nproc)"
 }
 

@@ -138,6 +138,12 @@ void CCommPort::Purge() {
     queue_.Clear();
 }
 
+void CCommPort::DropReceived() {
+    // The driver's input first, then the queue the monitor has filled.
+    if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+    queue_.Clear();
+}
+
 void CCommPort::RingMonitor() {
     if (wakeFd_ < 0) return;
     const uint64_t one = 1;
@@ -146,8 +152,15 @@ void CCommPort::RingMonitor() {
 }
 
 void CCommPort::SignalReplyDone() {
-    replyDoneEvent_.Set();
-    RingMonitor();
+    bool monitorWaits;
+    {
+        // Either the monitor sees the event set before it waits, or it
+        // waits already and is rung.
+        std::lock_guard lock(pauseMutex_);
+        replyDoneEvent_.Set();
+        monitorWaits = awaitingReplyDone_;
+    }
+    if (monitorWaits) RingMonitor();
 }
 
 size_t CCommPort::WriteData(const uint8_t* data, size_t length) {

@@ -8,7 +8,9 @@
 //
 // No lock guards the object: one thread at a time runs transactions (the
 // command worker's hand-over sees to that). The monitor thread meets a
-// transaction only through replyEvent and replyDoneEvent.
+// transaction only through replyEvent and replyDoneEvent (and the flag that
+// says whether it waits for the latter, so that its doorbell rings only
+// then).
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "link/frame_codec.h"
@@ -112,7 +115,8 @@ class CCommPort {
     // Bytes written within the total time-out; 0 on failure.
     size_t WriteData(const uint8_t* data, size_t length);
     // Takes min(capacity, queued) bytes at once; 0 when nothing was queued or
-    // a line error (overrun, lost device) was pending, which this clears.
+    // a line error (overrun, lost device) was pending, which this clears
+    // together with what was queued.
     size_t ReadData(uint8_t* buffer, size_t capacity);
     size_t QueuedBytes() const { return queue_.Queued(); }
     // Nothing when the stored DTR mode is handshake. Pseudo-terminals have
@@ -123,9 +127,11 @@ class CCommPort {
     // character at once. Transact calls it; a notify-mode owner may too.
     void SignalReplyDone();
 
-    // Frames `request` (command code first), writes it, waits up to
-    // `timeoutMs` for the event character, reads once and copies the first
-    // good frame with the request's command code into `reply`. reply[0] is
+    // Drops what was received before (a late reply to an earlier request
+    // cannot answer this one), frames `request` (command code first), writes
+    // it, waits up to `timeoutMs` for the event character, reads once and
+    // copies the first good frame with the request's command code into
+    // `reply`. reply[0] is
     // 0xFF unless a reply was copied. Returns a TransactResult.
     uint8_t Transact(const uint8_t* request, size_t length, uint8_t* reply, size_t replyCapacity,
                      uint32_t timeoutMs);
@@ -141,6 +147,7 @@ class CCommPort {
 
   private:
     void Purge();
+    void DropReceived();
     void ReleaseDevice();
     void RingMonitor();
 
@@ -173,6 +180,13 @@ class CCommPort {
     platform::Event replyEvent_{platform::ResetMode::Auto};
     platform::Event replyDoneEvent_{platform::ResetMode::Manual};
     platform::Event monitorEndedEvent_{platform::ResetMode::Manual};
+
+    // Set by the monitor while it holds back an event until a reply is
+    // taken: only then does SignalReplyDone ring its doorbell, so an idle
+    // exchange costs the monitor one wake-up (the reply), not two. The
+    // mutex makes "is it set / am I waiting" one step on both sides.
+    std::mutex pauseMutex_;
+    bool awaitingReplyDone_ = false;
 
     // Monitor thread only.
     bool deviceLost_ = false;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "link/comm_port.h"
+#include "link/frame_splitter.h"
 #include "log/debug_log.h"
 
 namespace zlink {
@@ -31,6 +32,10 @@ uint8_t CCommPort::Transact(const uint8_t* request, size_t length, uint8_t* repl
     }
     const uint8_t command = request[0];
     reply[0] = kNoReply;
+    // Whatever is queued arrived before this request was written, so it
+    // cannot be its reply: a late reply to a request that timed out would
+    // otherwise answer this one when the command codes agree.
+    DropReceived();
     replyEvent_.Reset();
 
     frameLength_ = BuildFrame(request, length, frame_.data(), frame_.size());
@@ -55,15 +60,14 @@ uint8_t CCommPort::Transact(const uint8_t* request, size_t length, uint8_t* repl
     }
     DebugLog(LEVEL_COM, "Com Receive Len= %d", static_cast<int>(count));
 
-    // Frames end at each flag; bytes after the last flag are an unfinished
-    // frame and are dropped with the rest of this read.
+    // Bytes after the last flag are an unfinished frame and are dropped with
+    // the rest of this read.
+    FrameSplitter frames(received, count);
     bool found = false;
-    size_t frameStart = 0;
-    for (size_t i = 0; i < count && !found; ++i) {
-        if (received[i] != kFrameFlag) continue;
-        found = TakeMatchingReply(command, received + frameStart, i + 1 - frameStart, reply,
-                                  replyCapacity);
-        frameStart = i + 1;
+    while (!found) {
+        const auto frame = frames.Next();
+        if (!frame) break;
+        found = TakeMatchingReply(command, frame->data(), frame->size(), reply, replyCapacity);
     }
     SignalReplyDone();
     // `found` rather than reply[0] alone: a command code of 0xFF would

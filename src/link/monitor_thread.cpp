@@ -19,6 +19,7 @@
 
 #include "link/comm_port.h"
 #include "log/debug_log.h"
+#include "platform/thread_name.h"
 
 namespace zlink {
 
@@ -40,6 +41,7 @@ void DrainDoorbell(int wakeFd) {
 }  // namespace
 
 void CCommPort::MonitorThreadProc(uint16_t eventMask) {
+    platform::NameThisThread("zanto-monitor");
     deviceLost_ = false;
     eventHeld_ = false;
     emptyWakes_ = 0;
@@ -74,12 +76,21 @@ bool CCommPort::WaitForSerialEvent(uint16_t eventMask) {
 }
 
 void CCommPort::WaitForReplyDone(uint32_t timeoutMs, uint16_t eventMask) {
+    {
+        // Once a reply has been taken the event stays set (nothing resets it
+        // outside notify mode), and the loop below does not run at all.
+        std::lock_guard lock(pauseMutex_);
+        if (replyDoneEvent_.IsSet()) return;
+        awaitingReplyDone_ = true;
+    }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (open_.load() && !replyDoneEvent_.IsSet()) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return;
+        if (left.count() <= 0) break;
         if (PollDevice(static_cast<int>(left.count()), eventMask)) eventHeld_ = true;
     }
+    std::lock_guard lock(pauseMutex_);
+    awaitingReplyDone_ = false;
 }
 
 // One wait on the device and the doorbell. True when an event character in

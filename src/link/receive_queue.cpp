@@ -25,6 +25,8 @@ size_t ReceiveQueue::Take(uint8_t* buffer, size_t capacity) {
     std::lock_guard lock(mutex_);
     if (lineError_) {
         lineError_ = false;
+        head_ = 0;
+        count_ = 0;
         return 0;
     }
     const size_t taken = std::min(capacity, count_);

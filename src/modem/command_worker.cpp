@@ -5,6 +5,7 @@
 #include "modem/port_search.h"
 #include "log/debug_log.h"
 #include "modem/work_items.h"
+#include "platform/thread_name.h"
 #include "settings/settings_file.h"
 
 namespace modem {
@@ -83,6 +84,7 @@ void CommandWorker::ThreadMain() {
     // Set by the thread itself: thread_ is assigned on the starting thread
     // only after this thread may already run.
     workerThreadId_.store(std::this_thread::get_id());
+    platform::NameThisThread("zanto-worker");
     for (;;) {
         env_.clock.Sleep(kPacingMs);
         if (!Step()) break;

@@ -156,11 +156,14 @@ inline uint16_t StatusOf(const ReplyHeader& header) {
     return LoadLe16(header.status);
 }
 
-// A layout read out of a reply buffer at least sizeof(Layout) long.
+// A layout read out of a reply of `length` bytes. Fields past the reply's end
+// read as zero: nothing behind the reply (an earlier, longer reply in the
+// same buffer) is ever taken for it.
 template <typename Layout>
-Layout ReadLayout(const uint8_t* bytes) {
-    Layout layout;
-    std::memcpy(&layout, bytes, sizeof layout);
+Layout ReadLayout(const uint8_t* bytes, size_t length) {
+    Layout layout{};
+    if (bytes != nullptr && length > 0)
+        std::memcpy(&layout, bytes, length < sizeof layout ? length : sizeof layout);
     return layout;
 }
 

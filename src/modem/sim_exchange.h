@@ -44,23 +44,24 @@ inline bool CountsAsPresent(uint8_t uimstat) {
     return uimstat >= kInvalidCard && uimstat <= kCopiedCard;
 }
 
-// One exchange of a 0xD2 request with the reply in `reply` (which the caller
-// has cleared). An accepted reply (status 0) shorter than `fullReplySize`,
-// or any reply shorter than its status, is answered as "no matching reply"
-// (4): its fields would otherwise be read from the cleared buffer as zeros.
+// One exchange of a 0xD2 request with the reply in `reply` and its length in
+// `replyLength` (read it with d2::ReadLayout). An accepted reply (status 0)
+// shorter than `fullReplySize`, or any reply shorter than its status, is
+// answered as "no matching reply" (4): its fields would otherwise read as
+// zeros.
 uint8_t TransactD2(CommandWorker& worker, const void* request, size_t requestSize, uint8_t* reply,
-                   size_t capacity, size_t fullReplySize);
+                   size_t capacity, size_t fullReplySize, size_t& replyLength);
 
 // A request that is only the header: family and sub-command.
 uint8_t SendBareD2(CommandWorker& worker, uint16_t subCommand, uint8_t* reply, size_t capacity,
-                   size_t fullReplySize);
+                   size_t fullReplySize, size_t& replyLength);
 
 struct CardStateAnswer {
     uint8_t transaction = 0;  // transaction result; `card` is valid when 0
     CardState card;
 };
 
-// Sub-command 0x0000 with the reply in `reply` (cleared by the caller).
+// Sub-command 0x0000 with the reply in `reply`.
 CardStateAnswer QueryCardState(CommandWorker& worker, uint8_t* reply, size_t capacity);
 
 }  // namespace sim

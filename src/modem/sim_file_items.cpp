@@ -29,10 +29,11 @@ void ReportToSettings(CommandWorker& worker, uint16_t subCommand) {
 template <typename Record>
 bool ReadRecord(CommandWorker& worker, uint16_t subCommand, Record& record) {
     auto& reply = worker.Local().reply;
+    size_t& length = worker.Local().replyLength;
     using Reply = d2::RecordReply<Record>;
-    if (SendBareD2(worker, subCommand, reply.data(), reply.size(), sizeof(Reply)) != 0)
+    if (SendBareD2(worker, subCommand, reply.data(), reply.size(), sizeof(Reply), length) != 0)
         return false;
-    const auto layout = d2::ReadLayout<Reply>(reply.data());
+    const auto layout = d2::ReadLayout<Reply>(reply.data(), length);
     if (d2::StatusOf(layout.header) != 0) return false;
     record = layout.record;
     return true;
@@ -41,11 +42,12 @@ bool ReadRecord(CommandWorker& worker, uint16_t subCommand, Record& record) {
 template <typename Record>
 bool WriteRecord(CommandWorker& worker, uint16_t subCommand, const Record& record) {
     auto& reply = worker.Local().reply;
+    size_t& length = worker.Local().replyLength;
     const d2::RecordRequest<Record> request{d2::MakeHeader(subCommand), record};
     if (TransactD2(worker, &request, sizeof request, reply.data(), reply.size(),
-                   sizeof(d2::ReplyHeader)) != 0)
+                   sizeof(d2::ReplyHeader), length) != 0)
         return false;
-    return d2::StatusOf(d2::ReadLayout<d2::ReplyHeader>(reply.data())) == 0;
+    return d2::StatusOf(d2::ReadLayout<d2::ReplyHeader>(reply.data(), length)) == 0;
 }
 
 template <typename Record, size_t N>
@@ -125,13 +127,14 @@ void GetSmspItem(CommandWorker& worker) {
 void GetSmspAtStartupItem(CommandWorker& worker) {
     LogItemStart("DM_GET_EFSMSP");
     auto& reply = worker.Local().reply;
+    size_t& length = worker.Local().replyLength;
     using Reply = d2::RecordReply<d2::SmspRecord>;
-    if (SendBareD2(worker, d2::kReadSmsp, reply.data(), reply.size(), sizeof(Reply)) != 0) {
+    if (SendBareD2(worker, d2::kReadSmsp, reply.data(), reply.size(), sizeof(Reply), length) != 0) {
         // The start-up order ends here; the status poll takes over.
         DebugLog(LEVEL_ERR, "DM_GET_EFSMSP: Com Error ");
         return;
     }
-    const auto layout = d2::ReadLayout<Reply>(reply.data());
+    const auto layout = d2::ReadLayout<Reply>(reply.data(), length);
     const std::string centre = d2::StatusOf(layout.header) != 0
                                    ? std::string(settings::kOperatorMessageCentre)
                                    : MessageCentreText(layout.record);

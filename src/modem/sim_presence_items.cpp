@@ -38,8 +38,9 @@ namespace sim {
 void ReadItem(CommandWorker& worker) {
     LogItemStart("DM_SIM_READ");
     auto& reply = worker.Local().reply;
-    const uint8_t result =
-        SendBareD2(worker, d2::kReadUsim, reply.data(), reply.size(), sizeof(d2::UsimReadReply));
+    size_t& length = worker.Local().replyLength;
+    const uint8_t result = SendBareD2(worker, d2::kReadUsim, reply.data(), reply.size(),
+                                      sizeof(d2::UsimReadReply), length);
     worker.CountExchange(result);
     if (result != 0) {
         DebugLog(LEVEL_ERR, "SIM READ error ");
@@ -47,7 +48,7 @@ void ReadItem(CommandWorker& worker) {
     }
     DebugLog(LEVEL_SIM, "DM_SIM_READ OK");
     worker.Local().progressCounter = 0;
-    const auto read = d2::ReadLayout<d2::UsimReadReply>(reply.data());
+    const auto read = d2::ReadLayout<d2::UsimReadReply>(reply.data(), length);
     if (read.readDone == 0) {
         worker.Queue(DM_SIM_READ, QueueEnd::Head);
         return;

@@ -132,19 +132,20 @@ uint16_t VerifySub(CommandWorker& worker, uint32_t argument, uintptr_t) {
     if (subCommand < d2::kVerifyPin || subCommand > d2::kUnblockPin) return SUB_REFUSED;
 
     ReplyBuffer reply{};
+    size_t replyLength = 0;
     uint8_t transaction = 0;
     {
         CodeRequest request;
         const EnteredCodes codes = worker.State().codes.Take(CodeUseOf(subCommand));
         BuildCodeRequest(subCommand, codes, request);
         transaction = TransactD2(worker, request.bytes, request.length, reply.data(), reply.size(),
-                                 sizeof(d2::CodeReply));
+                                 sizeof(d2::CodeReply), replyLength);
     }
     if (transaction != 0) {
         DebugLog(LEVEL_ERR, "sim chv1 verify error ");
         return SUB_COM_ERROR;
     }
-    const auto code = d2::ReadLayout<d2::CodeReply>(reply.data());
+    const auto code = d2::ReadLayout<d2::CodeReply>(reply.data(), replyLength);
     if (d2::StatusOf(code.header) != 0) return SUB_COM_ERROR;
 
     DebugLog(LEVEL_ST, "SIM Result work %d = sw_code[0]=0x%02X,sw_code[2]=0x%02X", subCommand,

@@ -109,10 +109,13 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     if (current.state == FileState::Unreadable) return false;
 
     std::string updated = text::SetValue(current.text, section, key, value);
-    if (current.state == FileState::Read && updated == current.text) return true;
+    if (current.state == FileState::Read && updated == current.text) {
+        RemoveDeadWritersTemporaries(lock, file);
+        return true;
+    }
     if (updated.size() > kMaxFileBytes) return false;
     // Owner-only: the file holds the dial-up account.
-    return WriteFileAtomically(file, updated, 0600);
+    return WriteFileAtomically(lock, file, updated, 0600);
 }
 
 }  // namespace platform::profile

@@ -31,8 +31,11 @@ long UpdateValues(const fs::path& folder, const std::function<Change(ValueList&)
     FileLock lock(LockFileOf(folder), LockKind::Exclusive);
     if (!lock.Held()) return FolderExists(folder) ? kAccessDenied : kKeyDeleted;
     ValueList values = ReadValues(folder);
-    if (edit(values) == Change::Keep) return kSuccess;
-    if (WriteFileAtomically(folder / kValueFileName, values.Format())) return kSuccess;
+    if (edit(values) == Change::Keep) {
+        RemoveDeadWritersTemporaries(lock, folder / kValueFileName);
+        return kSuccess;
+    }
+    if (WriteFileAtomically(lock, folder / kValueFileName, values.Format())) return kSuccess;
     return FolderExists(folder) ? kAccessDenied : kKeyDeleted;
 }
 

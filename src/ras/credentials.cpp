@@ -97,13 +97,13 @@ std::vector<DialParams> Credentials::Load() const {
     return text ? ParseCredentials(*text) : std::vector<DialParams>{};
 }
 
-bool Credentials::Store(const std::vector<DialParams>& all) const {
+bool Credentials::Store(const platform::FileLock& lock, const std::vector<DialParams>& all) const {
     const std::filesystem::path file = root_.DialUpDir() / kCredentialsFile;
     // The replacement keeps the mode of the file it replaces: tighten a file
     // someone opened up before the secrets go into it.
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(file.c_str(), 0600);
-    return platform::WriteFileAtomically(file, FormatCredentials(all), 0600);
+    return platform::WriteFileAtomically(lock, file, FormatCredentials(all), 0600);
 }
 
 bool Credentials::Set(const DialParams& params) const {
@@ -118,7 +118,7 @@ bool Credentials::Set(const DialParams& params) const {
     } else {
         all.push_back(params);
     }
-    return Store(all);
+    return Store(lock, all);
 }
 
 std::optional<DialParams> Credentials::Get(std::string_view entryName) const {
@@ -135,7 +135,7 @@ void Credentials::Remove(std::string_view entryName) const {
     all.erase(std::remove_if(all.begin(), all.end(),
                              [&](const DialParams& q) { return SameName(q.entryName, entryName); }),
               all.end());
-    if (all.size() != before) Store(all);
+    if (all.size() != before) Store(lock, all);
 }
 
 }  // namespace ras

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/machine_root.h"
 
 namespace ras {
@@ -36,7 +37,7 @@ class Credentials {
 
   private:
     std::vector<DialParams> Load() const;
-    bool Store(const std::vector<DialParams>& all) const;
+    bool Store(const platform::FileLock& lock, const std::vector<DialParams>& all) const;
 
     platform::MachineRoot root_;
 };

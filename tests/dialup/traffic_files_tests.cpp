@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "dialup/traffic_files.h"
 #include "dialup/traffic_folder.h"
@@ -105,8 +107,13 @@ TEST(TrafficFilesTest, ProgressIsOneRecordReplacedOnEveryTick) {
     folder.now += 1;
     files.SaveProgress({3000, 400, 1500});
     EXPECT_EQ(folder.Bytes("PacketR.dat"), Record(folder.now, 1500, 400, 3000));
-    // Nothing is left behind by the replacement.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    // No temporary file is left behind by the replacement (beside the file
+    // there is only its writers' lock).
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"PacketR.dat", "PacketR.dat.lock"}));
 }
 
 TEST(TrafficFilesTest, RecordConnectionAppendsToTheThreeHistoryFiles) {

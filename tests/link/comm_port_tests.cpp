@@ -219,7 +219,7 @@ TEST_F(CommPortTest, WriteDataReachesTheDevice) {
     EXPECT_EQ(modem_.ReadUntil(0xFF, 5000), data) << "bytes pass untranslated";
 }
 
-TEST_F(CommPortTest, QueueOverflowMakesTheNextReadReportNothing) {
+TEST_F(CommPortTest, QueueOverflowMakesTheNextReadReportNothingAndDropWhatWasQueued) {
     RecordingOwner owner;  // outlives the port's open period
     CCommPort port(NotifyMode::On);
     port.SetOwner(&owner);
@@ -233,9 +233,14 @@ TEST_F(CommPortTest, QueueOverflowMakesTheNextReadReportNothing) {
 
     Bytes buffer(kReceiveBufferSize);
     EXPECT_EQ(port.ReadData(buffer.data(), buffer.size()), 0u) << "the overrun is reported";
-    EXPECT_EQ(port.ReadData(buffer.data(), buffer.size()), kReceiveQueueSize)
-        << "what fitted is still there";
-    EXPECT_EQ(buffer[0], 0x01);
+    EXPECT_EQ(port.QueuedBytes(), 0u) << "stale bytes would overrun every later reply";
+    port.SignalReplyDone();
+
+    // The queue has room again: the next message arrives whole.
+    ASSERT_TRUE(modem_.Send({0x41, 0x42, 0x7E}));
+    ASSERT_TRUE(owner.notified.Wait(5000));
+    EXPECT_EQ(port.ReadData(buffer.data(), buffer.size()), 3u);
+    EXPECT_EQ(buffer[0], 0x41);
 }
 
 TEST_F(CommPortTest, NotifyModeHandsTheEventCharacterToTheOwner) {

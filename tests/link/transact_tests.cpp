@@ -251,6 +251,46 @@ TEST_F(TransactTest, OverrunBeforeTheFlagReadsNothing) {
     EXPECT_GE(log.Find("CommPort Error1"), 0);
 }
 
+TEST_F(TransactTest, NoiseThatOverrunsTheQueueCostsOneExchange) {
+    // A burst without a flag fills the queue past its end: that exchange
+    // times out, and the next one starts with an empty queue.
+    const Bytes noise(kReceiveQueueSize + 4, 0x01);
+    Outcome out = Exchange(kRequest, noise, kWorkerReplyBuffer, kShortWaitMs);
+    EXPECT_EQ(out.result, TR_TIMEOUT);
+
+    for (int round = 0; round < 3; ++round) {
+        out = Exchange(kRequest, Frame(kReply));
+        EXPECT_EQ(out.result, TR_OK) << round;
+        EXPECT_EQ(out.reply, kReply) << round;
+    }
+}
+
+TEST_F(TransactTest, OverrunWithTheFlagIsFollowedByACleanExchange) {
+    Bytes flood(kReceiveQueueSize + 900, 0x01);
+    flood.push_back(0x7E);
+    ASSERT_EQ(Exchange(kRequest, flood).result, TR_READ_FAILED);
+
+    const Outcome out = Exchange(kRequest, Frame(kReply));
+    EXPECT_EQ(out.result, TR_OK);
+    EXPECT_EQ(out.reply, kReply);
+}
+
+TEST_F(TransactTest, LateReplyToATimedOutRequestIsNotTaken) {
+    ASSERT_EQ(Run(kRequest, kWorkerReplyBuffer, kShortWaitMs).result, TR_TIMEOUT);
+    ASSERT_EQ(modem_.ReadUntil(0x7E, 5000), Frame(kRequest));
+
+    // The answer to the first request arrives just before the second request
+    // is written; the second request's own reply follows it.
+    const Bytes late = Frame(kOtherReply);
+    ASSERT_TRUE(modem_.Send(late));
+    ASSERT_TRUE(linktest::WaitUntil([&] { return port_.QueuedBytes() == late.size(); }));
+
+    const Outcome out = Exchange(kRequest, Frame(kReply));
+    EXPECT_EQ(out.result, TR_OK);
+    EXPECT_EQ(out.reply, kReply);
+    EXPECT_EQ(out.requestSeen, Frame(kRequest)) << "the wire carries the request alone";
+}
+
 TEST_F(TransactTest, CommandCodeFFNeedsARealReply) {
     // 0xFF is also the "no reply" marker; only a copied reply may count.
     const Outcome out = Exchange({0xFF, 0x01}, Frame({0x4B, 0x01}));

@@ -163,6 +163,28 @@ TEST_F(CardStateTest, ShortReplyCountsAsFailedExchange) {
     EXPECT_TRUE(f.view.CallsStartingWith("StatusText:").empty());
 }
 
+TEST_F(CardStateTest, RefusedReplyReadsTheSameWhateverTheBufferHeldBefore) {
+    // A refused reply carries the header alone; the card fields behind it
+    // must not come from an earlier, longer reply left in the buffer.
+    const ScriptedLink::Answer refused{0, Reply(0xD2, 0x0000, 1)};
+    modemtest::WorkerFixture clean;
+    clean.link.On(kCardStateRequest, refused);
+    clean.worker.SetDmWork(DM_SIM_STATUS);
+    clean.worker.Local().reply.fill(0);
+    FindWorkItem(DM_SIM_STATUS)(clean.worker);
+
+    f.link.On(kCardStateRequest, refused);
+    f.worker.SetDmWork(DM_SIM_STATUS);
+    f.worker.Local().reply.fill(0x02);  // "card available, PIN required" if read
+    FindWorkItem(DM_SIM_STATUS)(f.worker);
+
+    EXPECT_EQ(f.view.Calls(), clean.view.Calls());
+    EXPECT_EQ(QueueContents(), clean.worker.Queue().Locked([](auto& items) {
+        return std::vector<uint16_t>(items.begin(), items.end());
+    }));
+    EXPECT_TRUE(f.view.CallsStartingWith("Pin:").empty());
+}
+
 TEST_F(CardStateTest, TwentyInitialisingStatesThenTheWorkerParks) {
     f.link.On(kCardStateRequest, CardStateReply(4, 0, 0));
     f.worker.SetDmWork(DM_SIM_STATUS);

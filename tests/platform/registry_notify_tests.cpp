@@ -27,6 +27,13 @@ size_t ThreadCount() {
     return count;
 }
 
+// A sanitizer's runtime (TSan) starts a helper thread of its own with the
+// first thread the program creates; one thread started and joined before
+// counting keeps it out of the counts.
+void LetTheRuntimeStartItsThreads() {
+    std::thread([] {}).join();
+}
+
 class RegistryNotify : public zanto_test::RegistryTest {
   protected:
     void Arm(const Key& key, Subtree subtree, uint32_t filter) {
@@ -120,6 +127,7 @@ TEST_F(RegistryNotify, DeletingTheWatchedKeyFires) {
 
 TEST_F(RegistryNotify, ClosingTheKeyEndsItsWatchersWithoutSignal) {
     Key writer = Create("Watched");
+    LetTheRuntimeStartItsThreads();
     const size_t threadsBefore = ThreadCount();
     {
         Event second;  // declared first: it must outlive the key's watchers

@@ -7,6 +7,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
+#include "platform/registry_value_store.h"
 #include "registry_test_root.h"
 
 namespace {
@@ -182,7 +183,10 @@ TEST_F(RegistryValues, DamagedValueFileLosesOnlyTheDamagedLines) {
     ASSERT_EQ(SetDword(key, "Count", 2), kSuccess);
     EXPECT_EQ(platform::ReadWholeFile(file), "\"Count\"=dword:00000002\n\"Port\"=\"COM3\"\n");
 
-    ASSERT_TRUE(platform::WriteFileAtomically(file, ""));
+    {
+        platform::FileLock lock(LockFileOf(file.parent_path()), platform::LockKind::Exclusive);
+        ASSERT_TRUE(platform::WriteFileAtomically(lock, file, ""));
+    }
     EXPECT_EQ(QueryDword(key, "Count", count), kFileNotFound);
 }
 

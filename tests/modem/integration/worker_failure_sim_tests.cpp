@@ -75,6 +75,25 @@ TEST_F(WorkerFailureSimTest, SixDroppedRepliesEndTheWorkerAndTheRestartRuleGives
     EXPECT_EQ(CountLines(log_, "DM Thread Close (Max Com Error)  "), 3);
 }
 
+TEST_F(WorkerFailureSimTest, NoiseThatOverrunsTheReceiveQueueCostsOnePoll) {
+    StartSimulator("ready");
+    ASSERT_TRUE(worker_.UserDmRestart());
+    ASSERT_TRUE(WaitForPolling());
+
+    // A little more noise than the 4096-byte receive queue holds, no flag in
+    // it, instead of one reply.
+    simulator_.Faults().Arm(FaultKind::Garbage, Repeat::Counted, 1, 4100);
+    ASSERT_TRUE(WaitFor([&] { return simulator_.Faults().Armed().empty(); }));
+    const uint64_t pollsAfterNoise = CountOf(0xCF, 0x0001);
+
+    // That poll times out; the next ones are answered.
+    ASSERT_TRUE(WaitFor([&] { return CountOf(0xCF, 0x0001) >= pollsAfterNoise + 6; }));
+    EXPECT_EQ(CountLines(log_, "DM_STATUS Com Error "), 1);
+    EXPECT_FALSE(log_.Contains("Com ERROR MAX Retry"));
+    EXPECT_TRUE(worker_.WorkerRunning());
+    EXPECT_EQ(state_.dmWork.load(), modem::DM_STATUS);
+}
+
 TEST_F(WorkerFailureSimTest, UnplugDuringAnAwaitedReplyEndsTheWorkerThroughDeviceNull) {
     StartSimulator("ready");
     const std::set<pid_t> threadsWithoutWorker = ProcessThreads();
