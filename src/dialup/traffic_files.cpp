@@ -16,21 +16,6 @@ namespace {
 
 constexpr unsigned kFileMode = 0644;
 
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 TrafficFiles::TrafficFiles(std::filesystem::path programFolder, Clock clock)
@@ -58,7 +43,7 @@ void TrafficFiles::Append(const char* file, const TrafficRecord& record) const {
     if (::fstat(fd, &st) == 0) {
         off_t whole = st.st_size - st.st_size % static_cast<off_t>(kTrafficRecordSize);
         if (whole != st.st_size) (void)::ftruncate(fd, whole);
-        if (::lseek(fd, whole, SEEK_SET) == whole && WriteAll(fd, EncodeRecord(record)))
+        if (::lseek(fd, whole, SEEK_SET) == whole && platform::WriteAll(fd, EncodeRecord(record)))
             (void)::fsync(fd);
     }
     ::close(fd);

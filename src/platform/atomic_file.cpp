@@ -18,21 +18,6 @@ namespace {
 constexpr const char* kTemporarySuffix = ".tmp";
 constexpr size_t kTemporaryRandomLength = 6;
 
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool IsTemporaryOf(const std::string& name, const std::string& targetName) {
     const std::string prefix = targetName + kTemporarySuffix;
     if (name.size() != prefix.size() + kTemporaryRandomLength) return false;
@@ -80,6 +65,21 @@ int RemoveDeadWritersTemporaries(const FileLock& writersLock, const std::filesys
     }
     ::closedir(dir);
     return removed;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 bool WriteFileAtomically(const FileLock& writersLock, const std::filesystem::path& target,

@@ -31,6 +31,9 @@ bool WriteFileAtomically(const std::filesystem::path& target, const std::string&
 // Returns how many were removed.
 int RemoveDeadWritersTemporaries(const FileLock& writersLock, const std::filesystem::path& target);
 
+// Writes all of `data` to `fd`, going on after short writes and signals.
+bool WriteAll(int fd, const std::string& data);
+
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
