@@ -15,13 +15,24 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/zanto-package-check.XXXXXX")"
 pids=()
 
 cleanup() {
-  # The simulator runs in the background until told to quit.
+  local status=$?
+  # The simulator runs detached until told to quit; it removes its
+  # registration on the way out, so the folder is taken away only after its
+  # control socket is gone.
   if [ -x "$work/extracted/usr/bin/zanto-modemsim-ctl" ]; then
     "$work/extracted/usr/bin/zanto-modemsim-ctl" --root "$work/machine" quit >/dev/null 2>&1 || true
+    for _ in $(seq 100); do
+      [ -S "$work/machine/run/modemsim.sock" ] || break
+      sleep 0.05
+    done
   fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  for _ in 1 2 3 4 5; do
+    rm -rf "$work" 2>/dev/null && break
+    sleep 0.2
+  done
+  exit "$status"
 }
 trap cleanup EXIT
 
