@@ -174,9 +174,10 @@ ParsedFrame ParseFrame(const uint8_t* frame, size_t length, uint8_t* payload, si
         return result;
     }
     size_t stored = 0;
-    size_t i = 0;
     if (length < kShortInput) {
-        for (; i < length; ++i) {
+        // The register runs along with the copy: one pass.
+        uint16_t fcs = kFcsInitial;
+        for (size_t i = 0; i < length; ++i) {
             uint8_t byte = frame[i];
             if (byte == kEscapeByte) {
                 // An escape byte with nothing after it stores nothing.
@@ -188,9 +189,13 @@ ParsedFrame ParseFrame(const uint8_t* frame, size_t length, uint8_t* payload, si
                 return result;
             }
             payload[stored++] = byte;
+            fcs = StepOne(fcs, byte);
         }
-        i = length;  // the run loop below has nothing left
+        result.fcsGood = fcs == kFcsGood;
+        result.payloadLength = stored > 2 ? stored - 2 : stored;
+        return result;
     }
+    size_t i = 0;
     while (i < length) {
         // Runs without an escape byte are copied whole.
         const void* escape = std::memchr(frame + i, kEscapeByte, length - i);
