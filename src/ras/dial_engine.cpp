@@ -12,6 +12,7 @@
 #include "log/debug_log.h"
 #include "log/log_levels.h"
 #include "platform/com_names.h"
+#include "platform/thread_name.h"
 #include "ras/line_standin.h"
 #include "ras/pppd_session.h"
 #include "ras/ras_errors.h"
@@ -249,6 +250,7 @@ void Engine::Fail(Connection& c, uint32_t state, uint32_t error) {
 }
 
 void Engine::Run(Connection& c) {
+    platform::NameThisThread("zanto-dialline");
     Notify(c, kOpenPort);
     Notify(c, kPortOpened);
     Notify(c, kConnectDevice);
