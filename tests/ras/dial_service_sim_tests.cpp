@@ -368,12 +368,23 @@ TEST_F(DialServiceSimTest, AnotherServiceSeesTheConnectionAndHangsItUp) {
                statistics.bytesReceived > 0;
     }));
 
+    // Its counters are cleared by the owner on request.
+    ras::ConnectionStatistics before;
+    ASSERT_EQ(service_->GetConnectionStatistics(handle, before), ras::kSuccess);
+    ASSERT_EQ(other->ClearConnectionStatistics(handle), ras::kSuccess);
+    ras::ConnectionStatistics after;
+    EXPECT_TRUE(WaitFor([&] {
+        return service_->GetConnectionStatistics(handle, after) == ras::kSuccess &&
+               after.bytesReceived < before.bytesReceived;
+    }));
+
     ASSERT_EQ(other->HangUp(handle), ras::kSuccess);
     EXPECT_FALSE(modem_.Simulator().DialUp().online);
     ASSERT_EQ(service_->GetConnectStatus(handle, status), ras::kSuccess);
     EXPECT_EQ(status.state, ras::kDisconnectedState);
     EXPECT_EQ(status.error, ras::kSuccess);
     EXPECT_EQ(other->HangUp(handle), ras::kInvalidHandle);
+    EXPECT_EQ(other->ClearConnectionStatistics(handle), ras::kInvalidHandle);
     EXPECT_EQ(service_->HangUp(handle), ras::kSuccess);
 }
 
