@@ -63,6 +63,10 @@ class CCorbelDlg : public QDialog {
     // A notice window of its own, run modally with `buttons`; its result.
     int RunModalNotice(const QString& text, int buttons);
     void SetTrayIcon(int resource);
+    void SetTrayTip(const QString& text);
+    // Label 1102.
+    void SetDialUpLine(const QString& text);
+    QString DialUpLineText() const;
     void StartTimer(int timerId, uint32_t periodMs);
     void StopTimer(int timerId);
     bool TimerActive(int timerId) const;
