@@ -74,6 +74,8 @@ const char* kHelp =
     "faults                       list the armed faults\n"
     "unplug | plug                take the modem off the bus / put it back\n"
     "ports                        show the COM numbers of MI_00, MI_01, MI_02\n"
+    "dialup                       show the dial-up line (online, bytes, calls)\n"
+    "dialup drop                  drop the call that is up (the carrier goes)\n"
     "quit                         end the simulator\n";
 
 ControlReply Get(ModemSimulator& simulator, const Words& in) {
@@ -211,6 +213,20 @@ ControlReply Ports(ModemSimulator& simulator, const Words&) {
     return ControlReply::Success(output);
 }
 
+ControlReply DialUp(ModemSimulator& simulator, const Words& in) {
+    if (in.words.size() == 2 && in.words[1] == "drop") {
+        if (!simulator.DropDialUpCall()) return ControlReply::Failure("no call is up");
+        return ControlReply::Success();
+    }
+    if (in.words.size() != 1) return ControlReply::Failure("usage: dialup [drop]");
+    const DialUpCounters c = simulator.DialUp();
+    return ControlReply::Success(
+        "online " + std::to_string(c.online ? 1 : 0) + "\nstreamed " + std::to_string(c.streamed) +
+        "\nreceived " + std::to_string(c.dataReceived) + "\ncalls " + std::to_string(c.calls) +
+        "\nhangups_dtr " + std::to_string(c.hangUpsByDtr) + "\nhangups_ath " +
+        std::to_string(c.hangUpsByCommand) + "\n");
+}
+
 ControlReply Quit(ModemSimulator& simulator, const Words&) {
     simulator.RequestQuit();
     return ControlReply::Success();
@@ -227,7 +243,7 @@ const std::map<std::string, Command>& Commands() {
         {"get", Get},           {"set", Set},       {"dump", Dump},       {"keys", Keys},
         {"load", Load},         {"preset", Preset}, {"presets", Presets}, {"fault", Fault},
         {"faults", ListFaults}, {"unplug", Unplug}, {"plug", Plug},       {"ports", Ports},
-        {"quit", Quit},         {"help", Help},
+        {"quit", Quit},         {"help", Help},     {"dialup", DialUp},
     };
     return commands;
 }

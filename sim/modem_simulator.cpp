@@ -116,6 +116,16 @@ std::optional<std::filesystem::path> ModemSimulator::TtyPath(UsbInterface usbInt
     return endpoints_[static_cast<size_t>(usbInterface)].SlavePath();
 }
 
+DialUpCounters ModemSimulator::DialUp() const {
+    std::lock_guard lock(deviceMutex_);
+    return dialUpServer_ ? dialUpServer_->Counters() : DialUpCounters{};
+}
+
+bool ModemSimulator::DropDialUpCall() {
+    std::lock_guard lock(deviceMutex_);
+    return dialUpServer_ && dialUpServer_->RequestDrop();
+}
+
 bool ModemSimulator::PlugLocked(std::string& error) {
     if (plugged_) return true;
     InterfaceTtys ttys;
@@ -142,8 +152,11 @@ bool ModemSimulator::PlugLocked(std::string& error) {
         faults_, counters_, [this](int replugAfterMs) { replug_.Request(replugAfterMs); });
     atServer_ = std::make_unique<AtServer>(
         endpoints_[static_cast<size_t>(UsbInterface::AtCommands)].MasterFd(), IdentityOf(model_));
+    dialUpServer_ = std::make_unique<DialUpServer>(
+        endpoints_[static_cast<size_t>(UsbInterface::Modem)].MasterFd(), state_);
     diagServer_->Start();
     atServer_->Start();
+    dialUpServer_->Start();
     plugged_ = true;
     SimLog("plugged: MI_00 COM%d, MI_01 COM%d, MI_02 COM%d", comNumbers_[0], comNumbers_[1],
            comNumbers_[2]);
@@ -156,8 +169,10 @@ void ModemSimulator::UnplugLocked() {
     // The ports hang up first, then the driver takes the device off its list.
     diagServer_->Stop();
     atServer_->Stop();
+    dialUpServer_->Stop();
     diagServer_.reset();
     atServer_.reset();
+    dialUpServer_.reset();
     for (PtyEndpoint& endpoint : endpoints_) endpoint.Close();
     ras::UnregisterDevice(
         platform::MachineRoot(root_),

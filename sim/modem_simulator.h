@@ -20,6 +20,7 @@
 #include "device_model.h"
 #include "diag_handler_table.h"
 #include "diag_server.h"
+#include "dialup_server.h"
 #include "fault_injector.h"
 #include "platform/event.h"
 #include "pty_endpoint.h"
@@ -68,6 +69,10 @@ class ModemSimulator {
     ScenarioState& State() { return state_; }
     FaultInjector& Faults() { return faults_; }
     const DiagCounters& Counters() const { return counters_; }
+    // The dial-up line of MI_01: its counters (all zero while unplugged) and
+    // the control channel's drop (false when no call is up).
+    DialUpCounters DialUp() const;
+    bool DropDialUpCall();
 
     // The quit command of the control channel; the owner stops the simulator.
     void RequestQuit() { quitRequested_.Set(); }
@@ -95,6 +100,7 @@ class ModemSimulator {
     InterfaceComNumbers comNumbers_{};
     std::unique_ptr<DiagServer> diagServer_;
     std::unique_ptr<AtServer> atServer_;
+    std::unique_ptr<DialUpServer> dialUpServer_;
 
     ReplugScheduler replug_;
     ControlServer controlServer_;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "dialup_responder.h"
 #include "modem_clock.h"
 
 namespace zsim {
@@ -136,6 +137,7 @@ struct ScenarioData {
     ModemScenario modem;
     UsimScenario usim;
     SmsScenario sms;
+    DialUpScenario dialup;
     PowerOnSession session;
 };
 

@@ -13,6 +13,8 @@ constexpr size_t kOwnNumberBytes = 36;      // 37 bytes in the reply, the last o
 constexpr size_t kCentreAddressBytes = 36;  // the address field of the message-centre request
 constexpr size_t kSmspTypeOffset = 2;
 constexpr size_t kSmspAddressOffset = 4;
+constexpr size_t kAccountBytes = 64;         // the dial-up account the line accepts
+constexpr long long kMaxLineRate = 8000000;  // bytes per second: far above the radio's line
 
 ScenarioField ClockModeField() {
     ScenarioField field;
@@ -214,9 +216,33 @@ std::vector<ScenarioField> SmsFields() {
     return fields;
 }
 
+std::vector<ScenarioField> DialUpFields() {
+    std::vector<ScenarioField> fields;
+    fields.push_back(ChoiceField<DialOutcome>(
+        "dialup.outcome",
+        {{"connect", DialOutcome::Connect},
+         {"busy", DialOutcome::Busy},
+         {"no-answer", DialOutcome::NoAnswer},
+         {"no-carrier", DialOutcome::NoCarrier},
+         {"no-dialtone", DialOutcome::NoDialtone},
+         {"error", DialOutcome::Error},
+         {"no-reply", DialOutcome::NoReply}},
+        [](auto& d) -> auto& { return d.dialup.outcome; }));
+    fields.push_back(FlagField<bool>(
+        "dialup.any_account", false, true, [](auto& d) -> auto& { return d.dialup.anyAccount; }));
+    fields.push_back(TextField(
+        "dialup.user", kAccountBytes, [](auto& d) -> auto& { return d.dialup.userName; }));
+    fields.push_back(TextField(
+        "dialup.password", kAccountBytes, [](auto& d) -> auto& { return d.dialup.password; }));
+    fields.push_back(BoundedIntegerField<uint32_t>(
+        "dialup.rate", 0, kMaxLineRate,
+        [](auto& d) -> auto& { return d.dialup.downRateBytesPerSecond; }));
+    return fields;
+}
+
 std::vector<ScenarioField> BuildFields() {
     std::vector<ScenarioField> fields;
-    for (auto group : {StatusFields, ModemFields, UsimFields, SmsFields}) {
+    for (auto group : {StatusFields, ModemFields, UsimFields, SmsFields, DialUpFields}) {
         std::vector<ScenarioField> more = group();
         std::move(more.begin(), more.end(), std::back_inserter(fields));
     }

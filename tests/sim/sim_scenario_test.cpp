@@ -119,6 +119,8 @@ TEST(ScenarioFieldsTest, EveryFieldReadsBackWhatItWrites) {
         {"usim.smsp", "01 02 91"},   {"usim.smsp_address", "+8210"},
         {"usim.ust", "FF"},          {"usim.est", "0f 1e"},
         {"usim.fplmn", "00F110"},    {"sms.ready_polls", "forever"},
+        {"dialup.outcome", "busy"},  {"dialup.any_account", "0"},
+        {"dialup.user", "ondrel"},   {"dialup.password", "pw 1"},
     };
     ScenarioData changed;
     for (const ScenarioField& field : ScenarioFields()) {
