@@ -79,5 +79,42 @@ TEST_F(DialUpWindowTest, ExitWhileConnectedHangsUpBeforeTheWorkerStops) {
         app::CSystemTray::TrayHost::AssumeAvailable);
 }
 
+// The dial service itself on the simulated modem's dial-up line.
+class SimulatedLineWindowTest : public SimulatorWindowTest {
+  protected:
+    void SetUp() override {
+        SimulatorWindowTest::SetUp();
+        service_ = ras::OpenDialService(root_.Root(), ras::PppBackend::LineStandIn);
+        dialService_ = service_.get();
+    }
+    std::unique_ptr<ras::DialService> service_;
+};
+
+TEST_F(SimulatedLineWindowTest, ConnectAndDisconnectOnTheSimulatedLine) {
+    UsePreset("ready");
+    RunWindow(
+        [&](CCorbelDlg& window) {
+            window.show();
+            ASSERT_TRUE(WaitFor([&] { return Enabled(window, ctl::kConnect); }));
+            QTest::mouseClick(Control<QWidget>(window, ctl::kConnect), Qt::LeftButton);
+            ASSERT_TRUE(WaitFor([&] { return window.DialUpState() == app::RasState::Connected; }));
+            EXPECT_TRUE(simulator_->DialUp().online);
+            // The line streams: the volume shows within a few ticks.
+            ASSERT_TRUE(WaitFor([&] {
+                return window.DialUpLineText().contains("byte") &&
+                       !window.DialUpLineText().endsWith(" 0byte");
+            }));
+            EXPECT_TRUE(
+                window.Tray()->TooltipText().startsWith(QString::fromUtf8("Zanto\n수신: ")));
+
+            QTest::mouseClick(Control<QWidget>(window, ctl::kDisconnect), Qt::LeftButton);
+            ASSERT_TRUE(WaitFor([&] { return window.DialUpState() == app::RasState::Idle; }));
+            EXPECT_FALSE(simulator_->DialUp().online);
+            EXPECT_TRUE(service_->EnumConnections().empty());
+            EXPECT_TRUE(WaitFor([&] { return Shown(window, ctl::kConnect); }));
+        },
+        app::CSystemTray::TrayHost::AssumeAvailable);
+}
+
 }  // namespace
 }  // namespace mwtest

@@ -15,6 +15,7 @@
 #include "gui/tray/system_tray.h"
 #include "log/debug_log.h"
 #include "modem/modem_clock.h"
+#include "platform/machine_root.h"
 #include "session/qos_profile.h"
 #include "session/usim_mirror_rows.h"
 #include "settings/settings_file.h"
@@ -39,9 +40,11 @@ constexpr QRect kLogoArea{16, 10, 143, 28};
 // The tray's pictures run from kTrayIconFirst (no bars, connected) to 259.
 constexpr int kTrayIconLast = 259;
 
-// The dial-up service of the machine root the program runs on.
+// The dial-up service of the machine root the program runs on; it picks and
+// logs its backend (pppd where the kernel offers PPP, else the line
+// stand-in).
 std::unique_ptr<ras::DialService> OpenMachineDialService() {
-    return nullptr;
+    return ras::OpenDialService(platform::CurrentMachineRoot());
 }
 
 }  // namespace
