@@ -7,6 +7,7 @@
 //   preempted_per_s    time slices it lost to other work
 //   ticks_per_s        status ticks it made (lines drawn)
 //   wakeups_per_tick   the same per tick
+// Argument 1: traffic flows; 0: nothing is received (no progress file).
 // The line's counters grow as on a line with traffic, so every tick replaces
 // the progress file (a locked, synced, renamed write). The floor is two
 // wake-ups a second: one per tick; each replacement of the progress file
@@ -124,12 +125,14 @@ void BM_DialUpThreadConnected(benchmark::State& state) {
             state.SkipWithError("the thread did not connect");
             return;
         }
-        // Traffic flows: the counters grow between ticks.
+        // Traffic flows (argument 1): the counters grow between ticks. With
+        // nothing received (0) the progress file is left alone.
+        const uint32_t perStep = state.range(0) ? 25000 : 0;
         std::atomic<bool> feeding{true};
         std::thread feeder([&] {
             uint32_t received = 0, ms = 0;
             while (feeding.load()) {
-                received += 25000;
+                received += perStep;
                 ms += 100;
                 service.SetTraffic(service.LastDialled(), received / 20, received, ms);
                 std::this_thread::sleep_for(100ms);
@@ -172,6 +175,11 @@ void BM_DialUpThreadConnected(benchmark::State& state) {
     std::filesystem::remove_all(folder, ec);
 }
 
-BENCHMARK(BM_DialUpThreadConnected)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DialUpThreadConnected)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

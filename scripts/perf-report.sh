@@ -86,9 +86,9 @@ row "wake-ups per poll: engine" "$(awk "BEGIN { printf \"%.2f\", $worker + $moni
   "floor" "$(ratio "$(awk "BEGIN { print $worker + $monitor }")" 3)"
 row "  (time slices lost to other work per poll)" "$(printf '%.2f' "$preempted")" "" "" "" ""
 
-echo "Dial-up thread while connected (bench/dialup_thread_bench, 20 s, in-memory line)"
+echo "Dial-up thread while connected (bench/dialup_thread_bench, 2 x 20 s, in-memory line)"
 "$bench/dialup_thread_bench" --benchmark_format=csv >"$tmp/dialup.csv" 2>/dev/null
-dial_row="BM_DialUpThreadConnected/iterations:1/manual_time"
+dial_row="BM_DialUpThreadConnected/1/iterations:1/manual_time"
 dial_cpu="$(column "$tmp/dialup.csv" cpu_ms_per_min "$dial_row")"
 dial_wakeups="$(column "$tmp/dialup.csv" wakeups_per_s "$dial_row")"
 dial_ticks="$(column "$tmp/dialup.csv" ticks_per_s "$dial_row")"
@@ -101,6 +101,9 @@ row "  (status ticks per second)" "$(printf '%.2f' "$dial_ticks")" "" 2 "ticks" 
 dial_per_tick="$(column "$tmp/dialup.csv" wakeups_per_tick "$dial_row")"
 row "  wake-ups per tick (progress file replaced)" "$(printf '%.2f' "$dial_per_tick")" "" 1 "floor" \
   "$(ratio "$dial_per_tick" 1)"
+idle_tick="$(column "$tmp/dialup.csv" wakeups_per_tick "BM_DialUpThreadConnected/0/iterations:1/manual_time")"
+row "  wake-ups per tick (nothing received)" "$(printf '%.2f' "$idle_tick")" "" 1 "floor" \
+  "$(ratio "$idle_tick" 1)"
 
 echo "GUI process (Zanto, offscreen platform, simulated modem, ${WINDOW} s of polling)"
 export ZANTO_MACHINE_ROOT="$tmp/root"

@@ -218,6 +218,10 @@ struct FailedDialCase {
     uint32_t extended;
 };
 
+void PrintTo(const FailedDialCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FailedDialTest : public DialUpThreadTest,
                        public ::testing::WithParamInterface<FailedDialCase> {};
 
@@ -272,6 +276,10 @@ struct ConnectRefusal {
     ConnectOutcome outcome;
     const char* logged;  // nullptr: nothing in particular
 };
+
+void PrintTo(const ConnectRefusal& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ConnectRefusalTest : public FrozenDialUpThreadTest,
                            public ::testing::WithParamInterface<ConnectRefusal> {};
