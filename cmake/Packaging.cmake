@@ -1,6 +1,6 @@
 # The Debian packages, made by CPack from this build (`cpack` in the build
 # folder; scripts/check-package.sh makes and checks them):
-#   zanto            Zanto, Brisel, Wexlar, the device bridge, zanto-reg, the
+#   zanto            Zanto, Brisel, Wexlar, the device bridge, zanto-reg, zanto-dial, the
 #                    database, logo, udev rule, user service, desktop entry
 #   zanto-simulator  the simulated modem, its control client, zanto-console
 # The paths are those of a system install under /usr: the udev rule and the
@@ -26,7 +26,7 @@ foreach(program Zanto Brisel Wexlar)
   list(APPEND zanto_program_links ${ZANTO_PACKAGING_BUILD_DIR}/bin/${program})
 endforeach()
 install(FILES ${zanto_program_links} DESTINATION bin COMPONENT zanto)
-install(TARGETS zanto-devbridge zanto-reg RUNTIME DESTINATION bin COMPONENT zanto)
+install(TARGETS zanto-devbridge zanto-reg zanto-dial RUNTIME DESTINATION bin COMPONENT zanto)
 
 install(FILES ${ZANTO_PACKAGING_DIR}/udev/60-zanto-modem.rules
         DESTINATION lib/udev/rules.d COMPONENT zanto)

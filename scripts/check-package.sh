@@ -67,6 +67,7 @@ for path in \
   /usr/lib/zanto/HSDPA.mdb /usr/lib/zanto/Zantologo.bmp /usr/lib/zanto/zanto-installed \
   /usr/lib/zanto/zanto-serial-bind \
   /usr/bin/Zanto /usr/bin/Brisel /usr/bin/Wexlar /usr/bin/zanto-devbridge /usr/bin/zanto-reg \
+  /usr/bin/zanto-dial \
   /usr/lib/udev/rules.d/60-zanto-modem.rules /usr/lib/systemd/user/zanto-devbridge.service \
   /usr/share/applications/zanto.desktop /usr/share/icons/hicolor/48x48/apps/zanto.png \
   /usr/share/doc/zanto/copyright /usr/share/doc/zanto/changelog.gz; do

@@ -206,3 +206,6 @@ console_kb="$(awk '/^VmRSS/ { print $2 }' /proc/"$console_pid"/status 2>/dev/nul
 wait "$console_pid" 2>/dev/null || true
 row "resident memory (RSS) of Zanto" "$((rss_kb / 1024))" "MiB" "$((console_kb / 1024))" \
   "MiB eng." "$(ratio "$rss_kb" "${console_kb:-1}")"
+
+# The dial-up line stand-in against its line rate.
+bash "$(dirname "$0")/dialup-line-perf.sh"

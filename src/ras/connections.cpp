@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kFolder = "connections";
 constexpr const char* kConnectionSuffix = ".conn";
 constexpr const char* kHangUpSuffix = ".hangup";
+constexpr const char* kClearSuffix = ".clear";
 
 template <typename T>
 bool ToNumber(std::string_view text, T& out) {
@@ -112,6 +113,7 @@ void ConnectionTable::Remove(ConnectionHandle handle) const {
     std::error_code ignored;
     std::filesystem::remove(FileOf(handle, kConnectionSuffix), ignored);
     std::filesystem::remove(FileOf(handle, kHangUpSuffix), ignored);
+    std::filesystem::remove(FileOf(handle, kClearSuffix), ignored);
 }
 
 std::optional<ActiveConnection> ConnectionTable::Get(ConnectionHandle handle) const {
@@ -152,6 +154,16 @@ void ConnectionTable::RequestHangUp(ConnectionHandle handle) const {
 bool ConnectionTable::HangUpRequested(ConnectionHandle handle) const {
     std::error_code ec;
     return std::filesystem::exists(FileOf(handle, kHangUpSuffix), ec);
+}
+
+void ConnectionTable::RequestClearStatistics(ConnectionHandle handle) const {
+    platform::MachineRoot::EnsureDir(root_.DialUpDir() / kFolder);
+    (void)platform::WriteFileAtomically(FileOf(handle, kClearSuffix), "", 0644);
+}
+
+bool ConnectionTable::TakeClearStatisticsRequest(ConnectionHandle handle) const {
+    std::error_code ec;
+    return std::filesystem::remove(FileOf(handle, kClearSuffix), ec);
 }
 
 }  // namespace ras

@@ -51,6 +51,10 @@ class ConnectionTable {
 
     void RequestHangUp(ConnectionHandle handle) const;
     bool HangUpRequested(ConnectionHandle handle) const;
+    // Another process asks the owner to clear the counters; the owner takes
+    // the request (true once, the file removed).
+    void RequestClearStatistics(ConnectionHandle handle) const;
+    bool TakeClearStatisticsRequest(ConnectionHandle handle) const;
 
   private:
     std::filesystem::path FileOf(ConnectionHandle handle, const char* suffix) const;

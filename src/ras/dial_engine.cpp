@@ -12,6 +12,7 @@
 #include "log/debug_log.h"
 #include "log/log_levels.h"
 #include "platform/com_names.h"
+#include "platform/thread_name.h"
 #include "ras/line_standin.h"
 #include "ras/pppd_session.h"
 #include "ras/ras_errors.h"
@@ -169,6 +170,19 @@ class Engine : public DialService {
     }
     void Publish(const Connection& c) const;
     void HangUpLine(Connection& c);
+    // Carries out another process's clearing of the counters; true when it
+    // asked for the hang-up.
+    bool OtherProcessAsked(Connection& c) const {
+        if (table_.TakeClearStatisticsRequest(c.handle)) {
+            ClearCounters(c);
+            Publish(c);
+        }
+        return table_.HangUpRequested(c.handle);
+    }
+    static void ClearCounters(Connection& c) {
+        c.sentBase = c.sent.load();
+        c.receivedBase = c.received.load();
+    }
 
     const platform::MachineRoot root_;
     const PppBackend backend_;
@@ -249,6 +263,7 @@ void Engine::Fail(Connection& c, uint32_t state, uint32_t error) {
 }
 
 void Engine::Run(Connection& c) {
+    platform::NameThisThread("zanto-dialline");
     Notify(c, kOpenPort);
     Notify(c, kPortOpened);
     Notify(c, kConnectDevice);
@@ -324,7 +339,7 @@ LineEnd Engine::CarryStandIn(Connection& c) {
     int64_t lastCheck = 0, lastPublish = NowMs();
     for (;;) {
         if (c.stop) return LineEnd::HungUpByUs;
-        if (TimeToCheck(lastCheck, kLoopTickMs) && table_.HangUpRequested(c.handle))
+        if (TimeToCheck(lastCheck, kLoopTickMs) && OtherProcessAsked(c))
             return LineEnd::RequestedByOther;
         if (TimeToCheck(lastPublish, kPublishEveryMs)) Publish(c);
         const int n = c.port.Read(buffer, sizeof buffer, kLoopTickMs);
@@ -343,7 +358,7 @@ LineEnd Engine::CarryPppd(Connection& c, PppdSession& pppd) {
     int64_t lastCheck = 0, lastPublish = NowMs();
     for (;;) {
         if (c.stop) return LineEnd::HungUpByUs;
-        if (TimeToCheck(lastCheck, kLoopTickMs) && table_.HangUpRequested(c.handle))
+        if (TimeToCheck(lastCheck, kLoopTickMs) && OtherProcessAsked(c))
             return LineEnd::RequestedByOther;
         uint64_t sent = 0, received = 0;
         if (ReadInterfaceCounters(pppd.Interface(), sent, received)) {
@@ -433,11 +448,13 @@ uint32_t Engine::GetConnectionStatistics(ConnectionHandle handle, ConnectionStat
 }
 
 uint32_t Engine::ClearConnectionStatistics(ConnectionHandle handle) {
-    // Only the owner keeps the counters; another process's cannot be cleared from here.
-    auto c = Find(handle);
-    if (!c) return kInvalidHandle;
-    c->sentBase = c->sent.load();
-    c->receivedBase = c->received.load();
+    if (auto c = Find(handle)) {
+        ClearCounters(*c);
+        return kSuccess;
+    }
+    // Only the owner keeps the counters: it clears them within a tick.
+    if (!table_.Get(handle)) return kInvalidHandle;
+    table_.RequestClearStatistics(handle);
     return kSuccess;
 }
 

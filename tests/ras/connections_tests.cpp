@@ -73,6 +73,20 @@ TEST(ConnectionTableTest, HangUpRequestAndRemoval) {
     EXPECT_TRUE(table.Enum().empty());
 }
 
+TEST(ConnectionTableTest, AClearRequestIsTakenOnceAndGoesWithTheConnection) {
+    testsupport::TempMachineRoot root;
+    ras::ConnectionTable table(root.Root());
+    const auto handle = ras::NewConnectionHandle();
+    ASSERT_TRUE(table.Publish(Connection(handle, ::getpid())));
+    EXPECT_FALSE(table.TakeClearStatisticsRequest(handle));
+    table.RequestClearStatistics(handle);
+    EXPECT_TRUE(table.TakeClearStatisticsRequest(handle));
+    EXPECT_FALSE(table.TakeClearStatisticsRequest(handle));
+    table.RequestClearStatistics(handle);
+    table.Remove(handle);
+    EXPECT_FALSE(table.TakeClearStatisticsRequest(handle));
+}
+
 TEST(ConnectionTableTest, NamesWithLineBreaksAreNotPublished) {
     testsupport::TempMachineRoot root;
     ras::ConnectionTable table(root.Root());

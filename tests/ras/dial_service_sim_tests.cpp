@@ -316,24 +316,39 @@ TEST_F(DialServiceSimTest, HangUpByDtrOrByEscapeEndsTheCall) {
     }
 }
 
-TEST_F(DialServiceSimTest, ALineDroppedByTheNetworkLeavesADisconnectedHandle) {
-    Progress progress;
-    ras::ConnectionHandle handle = 0;
-    ASSERT_EQ(DialAndWait(*service_, progress, handle), ras::kSuccess);
-    ASSERT_TRUE(WaitFor([&] { return modem_.Simulator().DialUp().online; }));
-    ASSERT_TRUE(modem_.Simulator().DropDialUpCall());
-    ras::ConnectionStatus status;
-    EXPECT_TRUE(WaitFor([&] {
-        return service_->GetConnectStatus(handle, status) == ras::kSuccess &&
-               status.state == ras::kDisconnectedState;
-    }));
-    EXPECT_EQ(status.error, ras::kPortDisconnected);
-    EXPECT_TRUE(service_->EnumConnections().empty());
-    EXPECT_EQ(service_->HangUp(handle), ras::kSuccess);
-    // The port is free for the next call.
-    Progress again;
-    EXPECT_EQ(DialAndWait(*service_, again, handle), ras::kSuccess);
-    EXPECT_EQ(service_->HangUp(handle), ras::kSuccess);
+TEST_F(DialServiceSimTest, ALineThatDropsLeavesADisconnectedHandle) {
+    struct Case {
+        const char* how;
+        std::function<void(zsim::ModemSimulator&)> drop;
+    };
+    const Case cases[] = {
+        {"the network drops the call", [](auto& sim) { EXPECT_TRUE(sim.DropDialUpCall()); }},
+        {"the modem is unplugged and plugged again",
+         [](auto& sim) {
+             EXPECT_TRUE(sim.Unplug());
+             EXPECT_TRUE(sim.Plug());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Progress progress;
+        ras::ConnectionHandle handle = 0;
+        ASSERT_EQ(DialAndWait(*service_, progress, handle), ras::kSuccess);
+        ASSERT_TRUE(WaitFor([&] { return modem_.Simulator().DialUp().online; }));
+        c.drop(modem_.Simulator());
+        ras::ConnectionStatus status;
+        EXPECT_TRUE(WaitFor([&] {
+            return service_->GetConnectStatus(handle, status) == ras::kSuccess &&
+                   status.state == ras::kDisconnectedState;
+        }));
+        EXPECT_EQ(status.error, ras::kPortDisconnected);
+        EXPECT_TRUE(service_->EnumConnections().empty());
+        EXPECT_EQ(service_->HangUp(handle), ras::kSuccess);
+        // The port is free for the next call.
+        Progress again;
+        EXPECT_EQ(DialAndWait(*service_, again, handle), ras::kSuccess);
+        EXPECT_EQ(service_->HangUp(handle), ras::kSuccess);
+    }
 }
 
 TEST_F(DialServiceSimTest, AnotherServiceSeesTheConnectionAndHangsItUp) {
@@ -353,12 +368,23 @@ TEST_F(DialServiceSimTest, AnotherServiceSeesTheConnectionAndHangsItUp) {
                statistics.bytesReceived > 0;
     }));
 
+    // Its counters are cleared by the owner on request.
+    ras::ConnectionStatistics before;
+    ASSERT_EQ(service_->GetConnectionStatistics(handle, before), ras::kSuccess);
+    ASSERT_EQ(other->ClearConnectionStatistics(handle), ras::kSuccess);
+    ras::ConnectionStatistics after;
+    EXPECT_TRUE(WaitFor([&] {
+        return service_->GetConnectionStatistics(handle, after) == ras::kSuccess &&
+               after.bytesReceived < before.bytesReceived;
+    }));
+
     ASSERT_EQ(other->HangUp(handle), ras::kSuccess);
     EXPECT_FALSE(modem_.Simulator().DialUp().online);
     ASSERT_EQ(service_->GetConnectStatus(handle, status), ras::kSuccess);
     EXPECT_EQ(status.state, ras::kDisconnectedState);
     EXPECT_EQ(status.error, ras::kSuccess);
     EXPECT_EQ(other->HangUp(handle), ras::kInvalidHandle);
+    EXPECT_EQ(other->ClearConnectionStatistics(handle), ras::kInvalidHandle);
     EXPECT_EQ(service_->HangUp(handle), ras::kSuccess);
 }
 
