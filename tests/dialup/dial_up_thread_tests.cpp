@@ -104,7 +104,6 @@ TEST_F(DialUpThreadTest, ConnectFollowDisconnectRecordsTheVolumeAndDeletesTheEnt
     ASSERT_TRUE(WaitUntil([&] { return folder_.Exists(dialup::kProgressFile); }));
     EXPECT_EQ(folder_.Bytes(dialup::kProgressFile), Record(folder_.now, 90061000, 2048, 1048577));
 
-    folder_.now += 60;
     DisconnectAndWait(handle);
     const std::string record = Record(folder_.now, 90061000, 2048, 1048577);
     for (const char* file : {dialup::kTotalFile, dialup::kMonthFile, dialup::kLastFile})
