@@ -58,6 +58,8 @@ class QuietView : public modem::MainView {
     void ShowNotice(const std::string&, int) override {}
     int ShowModalNotice(const std::string&, int) override { return 1; }
     void SetTrayIcon(int) override {}
+    void SetTrayTip(const std::string&) override {}
+    void DialUpLine(const std::string&) override {}
     platform::MessageAnswer MessageBox(const std::string&, const std::string&,
                                        platform::MessageIcon, platform::MessageButtons) override {
         return platform::MessageAnswer::Ok;

@@ -6,6 +6,8 @@
 #   a log call that writes nothing  against the line time of one byte
 #   the engine polling an idle modem: CPU against the 300 ms poll period,
 #                                     wake-ups against the floor of three
+#   the dial-up thread while connected: CPU per minute against a minute,
+#                                     wake-ups per second against its two ticks
 #   the whole GUI process (Zanto on the offscreen platform with the modem
 #   simulator): start-up to the first status poll against the waits the
 #   program imposes itself (1,000 ms of AT set-up, 300 ms before each
@@ -83,6 +85,25 @@ row "wake-ups per poll: serial monitor" "$(printf '%.2f' "$monitor")" "" 1 "floo
 row "wake-ups per poll: engine" "$(awk "BEGIN { printf \"%.2f\", $worker + $monitor }")" "" 3 \
   "floor" "$(ratio "$(awk "BEGIN { print $worker + $monitor }")" 3)"
 row "  (time slices lost to other work per poll)" "$(printf '%.2f' "$preempted")" "" "" "" ""
+
+echo "Dial-up thread while connected (bench/dialup_thread_bench, 2 x 20 s, in-memory line)"
+"$bench/dialup_thread_bench" --benchmark_format=csv >"$tmp/dialup.csv" 2>/dev/null
+dial_row="BM_DialUpThreadConnected/1/iterations:1/manual_time"
+dial_cpu="$(column "$tmp/dialup.csv" cpu_ms_per_min "$dial_row")"
+dial_wakeups="$(column "$tmp/dialup.csv" wakeups_per_s "$dial_row")"
+dial_ticks="$(column "$tmp/dialup.csv" ticks_per_s "$dial_row")"
+row "dial-up thread CPU per minute" "$(printf '%.2f' "$dial_cpu")" "ms" 60000 "ms/min" \
+  "$(ratio "$dial_cpu" 60000)"
+row "dial-up thread wake-ups per second" "$(printf '%.2f' "$dial_wakeups")" "" 2 "ticks" \
+  "$(ratio "$dial_wakeups" 2)"
+row "  (status ticks per second)" "$(printf '%.2f' "$dial_ticks")" "" 2 "ticks" \
+  "$(ratio "$dial_ticks" 2)"
+dial_per_tick="$(column "$tmp/dialup.csv" wakeups_per_tick "$dial_row")"
+row "  wake-ups per tick (progress file replaced)" "$(printf '%.2f' "$dial_per_tick")" "" 1 "floor" \
+  "$(ratio "$dial_per_tick" 1)"
+idle_tick="$(column "$tmp/dialup.csv" wakeups_per_tick "BM_DialUpThreadConnected/0/iterations:1/manual_time")"
+row "  wake-ups per tick (nothing received)" "$(printf '%.2f' "$idle_tick")" "" 1 "floor" \
+  "$(ratio "$idle_tick" 1)"
 
 echo "GUI process (Zanto, offscreen platform, simulated modem, ${WINDOW} s of polling)"
 export ZANTO_MACHINE_ROOT="$tmp/root"

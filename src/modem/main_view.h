@@ -34,10 +34,12 @@ enum ControlId : int {
 
 // Main-window timers the engine starts and stops.
 enum TimerId : int {
+    kTimerBanner = 101,  // one-shot: the product banner back in StatusText
     kTimerCallDuration = 104,
     kTimerReconnect = 105,
     kTimerCallEnd = 111,
     kTimerExitNow = 113,
+    kTimerDialUpRestart = 114,  // one-shot: the dial-up thread ended and started anew
     kTimerSimReal = 115,
     kTimerCallKeys = 1004,
     kTimerClock = 9999,
@@ -77,6 +79,10 @@ class MainView {
     virtual int ShowModalNotice(const std::string& text, int buttons) = 0;
     // The tray icon's picture, an icon resource (252 to 259).
     virtual void SetTrayIcon(int resource) = 0;
+    // The tray icon's tip (the connection's volume while connected).
+    virtual void SetTrayTip(const std::string& text) = 0;
+    // Label 1102: the dial-up line (time online and volume).
+    virtual void DialUpLine(const std::string& text) = 0;
     // A modal box owned by the main window; the caller waits for the answer.
     virtual platform::MessageAnswer MessageBox(const std::string& text, const std::string& title,
                                                platform::MessageIcon icon,

@@ -21,6 +21,17 @@ constexpr const char* kResetModemAdvice =
 // How often a stop that waits for the worker's thread serves the view.
 constexpr auto kStopPollInterval = std::chrono::milliseconds(5);
 
+// The dial-up thread in its session slot.
+class DialUpSlot final : public SessionThread {
+  public:
+    explicit DialUpSlot(dialup::DialUpThread& thread) : thread_(thread) {}
+    void Start() override { thread_.Start(); }
+    void Stop() override { thread_.RasDestroy(); }
+
+  private:
+    dialup::DialUpThread& thread_;
+};
+
 modem::ModemLink& ChooseLink(modem::ModemLink* given, std::unique_ptr<modem::ModemLink>& own) {
     if (given) return *given;
     own = std::make_unique<modem::CommPortLink>();
@@ -38,6 +49,9 @@ ModemSession::ModemSession(SessionEnvironment env)
     state_.driverServiceIndex.store(env_.driverServiceIndex);
     worker_.SetInitMember([this] { InitMember(); });
     worker_.SetIndicatorReset([this] { indicators_.Reset(); });
+    dialUp_ = std::make_unique<dialup::DialUpThread>(
+        dialup::DialUpEnvironment{indicators_, state_, env_.dialService, env_.dialUpTimings});
+    Attach(SessionSlot::DialUp, std::make_unique<DialUpSlot>(*dialUp_));
 }
 
 ModemSession::~ModemSession() {
@@ -129,6 +143,12 @@ void ModemSession::ReadSettings() {
     state_.manualNetworkSelection.store(settings::Read(settings::kManualNetworkSelection) == "1");
     state_.showNetworkName.store(settings::Read(settings::kShowNetworkName) != 0);
     state_.storedCallState.store(255);
+
+    std::filesystem::path trafficFolder = env_.trafficFolder;
+    if (trafficFolder.empty()) trafficFolder = settings::Read(settings::kProgramFolder);
+    dialUp_->Configure(dialup::DialUpAccount{account_.entryName, account_.phoneNumber,
+                                             account_.userName, account_.password},
+                       trafficFolder);
 }
 
 void ModemSession::ShowInitialIndicators() {
@@ -184,6 +204,26 @@ void ModemSession::ResetClockBase() {
 
 void ModemSession::Attach(SessionSlot slot, std::unique_ptr<SessionThread> thread) {
     threads_[static_cast<size_t>(slot)] = std::move(thread);
+}
+
+}  // namespace session
+
+namespace session {
+
+dialup::ConnectOutcome ModemSession::OnConnectButton() {
+    return dialUp_->OnConnectButton();
+}
+
+dialup::DisconnectOutcome ModemSession::OnDisconnectButton() {
+    return dialUp_->OnDisconnectButton();
+}
+
+void ModemSession::RasDestroy() {
+    dialUp_->RasDestroy();
+}
+
+bool ModemSession::RestartDialUp() {
+    return dialUp_->Restart();
 }
 
 }  // namespace session

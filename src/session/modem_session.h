@@ -10,9 +10,11 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "dialup/dial_up_thread.h"
 #include "modem/command_worker.h"
 #include "modem/main_view.h"
 #include "modem/modem_clock.h"
@@ -44,6 +46,12 @@ struct SessionEnvironment {
     int driverServiceIndex = 5;
     // The diagnostic link; nullptr: the modem's diagnostic port.
     modem::ModemLink* link = nullptr;
+    // The dial-up networking service; nullptr: no Internet connection in
+    // this run (the connect button does nothing).
+    ras::DialService* dialService = nullptr;
+    // Where the traffic files go; empty: the program folder of the settings.
+    std::filesystem::path trafficFolder{};
+    dialup::DialUpTimings dialUpTimings{};
 };
 
 enum class ReconnectOutcome {
@@ -91,6 +99,15 @@ class ModemSession {
     // Puts a thread in its slot; started by Start, stopped by Stop.
     void Attach(SessionSlot slot, std::unique_ptr<SessionThread> thread);
 
+    // --- The Internet connection -----------------------------------------
+    // Buttons 1000 and 1002: checked and handed to the dial-up thread.
+    dialup::ConnectOutcome OnConnectButton();
+    dialup::DisconnectOutcome OnDisconnectButton();
+    // Ends the dial-up thread (hanging up a connection it owns) and waits.
+    void RasDestroy();
+    // Timer 114: the dial-up thread ended and started anew.
+    bool RestartDialUp();
+
     // --- What it owns --------------------------------------------------------
     modem::ModemState& State() { return state_; }
     const modem::ModemState& State() const { return state_; }
@@ -101,6 +118,7 @@ class ModemSession {
     const app::IndicatorView& Indicators() const { return indicators_; }
     app::ModemStatusDisplay& StatusDisplay() { return statusDisplay_; }
     const DialUpAccount& Account() const { return account_; }
+    dialup::DialUpThread& DialUp() { return *dialUp_; }
     modem::ModemClock& Clock() { return env_.clock; }
     const std::string& DatabasePath() const { return env_.databasePath; }
 
@@ -121,6 +139,8 @@ class ModemSession {
     modem::CommandWorker worker_;
     std::array<std::unique_ptr<SessionThread>, kSessionSlotCount> threads_;
     DialUpAccount account_;
+    // After the threads' slots: its slot only points at it.
+    std::unique_ptr<dialup::DialUpThread> dialUp_;
 };
 
 }  // namespace session

@@ -48,6 +48,8 @@ class IndicatorView final : public modem::MainView {
         return target_.ShowModalNotice(text, buttons);
     }
     void SetTrayIcon(int resource) override;
+    void SetTrayTip(const std::string& text) override { target_.SetTrayTip(text); }
+    void DialUpLine(const std::string& text) override { target_.DialUpLine(text); }
     platform::MessageAnswer MessageBox(const std::string& text, const std::string& title,
                                        platform::MessageIcon icon,
                                        platform::MessageButtons buttons) override {

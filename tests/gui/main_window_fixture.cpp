@@ -72,12 +72,13 @@ class MainWindowTest::Shell : public app::AppShell {
   public:
     std::function<void(app::CCorbelDlg&)> body;
     app::CSystemTray::TrayHost trayHost = app::CSystemTray::TrayHost::Detect;
+    ras::DialService* dialService = nullptr;
 
     void CreateDebugScreen() override {}
     void DestroyDebugScreen() override {}
     platform::MessageBoxService& MessageBoxes() override { return boxes_; }
     void RunMainWindow(app::CCorbelApp& application) override {
-        app::CCorbelDlg window(application, nullptr, trayHost);
+        app::CCorbelDlg window(application, nullptr, trayHost, dialService);
         if (body) body(window);
     }
 
@@ -95,6 +96,7 @@ app::StartupOutcome MainWindowTest::RunWindow(const std::function<void(app::CCor
                                               app::CSystemTray::TrayHost trayHost) {
     shell_->body = body;
     shell_->trayHost = trayHost;
+    shell_->dialService = dialService_;
     app::CCorbelApp application(*shell_, folder_.Path());
     return application.Run();
 }
@@ -102,7 +104,7 @@ app::StartupOutcome MainWindowTest::RunWindow(const std::function<void(app::CCor
 app::CCorbelDlg& MainWindowTest::MakeWindow(app::CSystemTray::TrayHost trayHost) {
     window_.reset();  // a window made before goes first: it uses its app object
     app_ = std::make_unique<app::CCorbelApp>(*shell_, folder_.Path());
-    window_ = std::make_unique<app::CCorbelDlg>(*app_, nullptr, trayHost);
+    window_ = std::make_unique<app::CCorbelDlg>(*app_, nullptr, trayHost, dialService_);
     return *window_;
 }
 

@@ -10,9 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "startup/application.h"
 #include "gui/main_window/main_window.h"
 #include "gui/shell/qt_message_box.h"
+#include "ras/dial_service.h"
+#include "startup/application.h"
 #include "support/temp_machine_root.h"
 
 namespace zsim {
@@ -59,6 +60,8 @@ class MainWindowTest : public ::testing::Test {
 
     testsupport::TempMachineRoot root_;
     ProgramFolder folder_;
+    // The dial-up service the windows get; nullptr: the machine root's own.
+    ras::DialService* dialService_ = nullptr;
 
   private:
     class Shell;

@@ -24,7 +24,8 @@ using Bytes = std::vector<uint8_t>;
 
 // One call the engine made on the view, as text: "StatusText:<text>",
 // "InfoLine:<text>", "Indicator:1080=153", "Notice:<text>/5",
-// "Box:<text>", "ModalNotice:<text>", "Tray:258", "StartTimer:105/10",
+// "Box:<text>", "ModalNotice:<text>", "Tray:258", "TrayTip:<text>",
+// "DialUpLine:<text>", "StartTimer:105/10",
 // "StopTimer:9999", "Enable:1007=1",
 // "Show:1214=0", "ClosePanels", "Topmost:1", "Progress:0", "Cursor:1",
 // "Pin:2/3", "SendMain:0x5F9/11", "SendSettings:0x5F7/7", "PostSettings:0x5F7/-1",
@@ -50,6 +51,8 @@ class FakeView : public modem::MainView {
         return 1;
     }
     void SetTrayIcon(int resource) override { Record("Tray:" + std::to_string(resource)); }
+    void SetTrayTip(const std::string& text) override { Record("TrayTip:" + text); }
+    void DialUpLine(const std::string& text) override { Record("DialUpLine:" + text); }
     platform::MessageAnswer MessageBox(const std::string& text, const std::string& title,
                                        platform::MessageIcon icon,
                                        platform::MessageButtons) override {

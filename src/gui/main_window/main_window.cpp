@@ -15,6 +15,7 @@
 #include "gui/tray/system_tray.h"
 #include "log/debug_log.h"
 #include "modem/modem_clock.h"
+#include "platform/machine_root.h"
 #include "session/qos_profile.h"
 #include "session/usim_mirror_rows.h"
 #include "settings/settings_file.h"
@@ -39,16 +40,31 @@ constexpr QRect kLogoArea{16, 10, 143, 28};
 // The tray's pictures run from kTrayIconFirst (no bars, connected) to 259.
 constexpr int kTrayIconLast = 259;
 
+// The dial-up service of the machine root the program runs on; it picks and
+// logs its backend (pppd where the kernel offers PPP, else the line
+// stand-in).
+std::unique_ptr<ras::DialService> OpenMachineDialService() {
+    return ras::OpenDialService(platform::CurrentMachineRoot());
+}
+
 }  // namespace
 
-CCorbelDlg::CCorbelDlg(CCorbelApp& app, QWidget* parent, CSystemTray::TrayHost trayHost)
+CCorbelDlg::CCorbelDlg(CCorbelApp& app, QWidget* parent, CSystemTray::TrayHost trayHost,
+                       ras::DialService* dialService)
     : QDialog(parent),
       app_(app),
+      ownDialService_(dialService ? nullptr : OpenMachineDialService()),
+      dialService_(dialService ? dialService : ownDialService_.get()),
       windowView_(*this),
       view_(windowView_),
-      session_(std::make_unique<session::ModemSession>(session::SessionEnvironment{
-          view_, view_, modem::SystemClock(), modem::Threading::Threaded, app.DatabasePath(),
-          app.DriverServiceIndex()})) {
+      session_(std::make_unique<session::ModemSession>(
+          session::SessionEnvironment{.view = view_,
+                                      .boxes = view_,
+                                      .clock = modem::SystemClock(),
+                                      .threading = modem::Threading::Threaded,
+                                      .databasePath = app.DatabasePath(),
+                                      .driverServiceIndex = app.DriverServiceIndex(),
+                                      .dialService = dialService_})) {
     setObjectName(QString::number(kMainDialogId));
     // The main window of the program: a top-level window with a taskbar
     // entry, its frame drawn by the skin.

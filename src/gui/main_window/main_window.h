@@ -23,6 +23,7 @@
 #include "gui/shell/qt_main_view.h"
 #include "gui/tray/system_tray.h"
 #include "platform/window_endpoint.h"
+#include "ras/dial_service.h"
 #include "session/modem_session.h"
 #include "status/main_window_ids.h"
 
@@ -37,8 +38,11 @@ class CCorbelDlg : public QDialog {
     Q_OBJECT
   public:
     // `trayHost` lets tests keep a tray icon where the desktop has none.
+    // `dialService`: the dial-up service to use (tests); nullptr: the
+    // machine root's own.
     explicit CCorbelDlg(CCorbelApp& app, QWidget* parent = nullptr,
-                        CSystemTray::TrayHost trayHost = CSystemTray::TrayHost::Detect);
+                        CSystemTray::TrayHost trayHost = CSystemTray::TrayHost::Detect,
+                        ras::DialService* dialService = nullptr);
     // Stops the worker, removes the tray icon, drops the USIM rows of the
     // database and closes the log.
     ~CCorbelDlg() override;
@@ -63,6 +67,10 @@ class CCorbelDlg : public QDialog {
     // A notice window of its own, run modally with `buttons`; its result.
     int RunModalNotice(const QString& text, int buttons);
     void SetTrayIcon(int resource);
+    void SetTrayTip(const QString& text);
+    // Label 1102.
+    void SetDialUpLine(const QString& text);
+    QString DialUpLineText() const;
     void StartTimer(int timerId, uint32_t periodMs);
     void StopTimer(int timerId);
     bool TimerActive(int timerId) const;
@@ -146,6 +154,11 @@ class CCorbelDlg : public QDialog {
     void OnReconnectTimer();
     void OnClockTimer();
     void OnCallDurationTimer();
+    void OnDialUpRestartTimer();
+
+    // Buttons 1000 and 1002.
+    void OnConnectButton();
+    void OnDisconnectButton();
 
     // Button handlers of the hidden panels.
     void OnDialPadButton();
@@ -155,7 +168,9 @@ class CCorbelDlg : public QDialog {
 
     CCorbelApp& app_;
     // Declared in this order so that the session goes first and the views
-    // it draws through outlive it.
+    // and the dial-up service it uses outlive it.
+    std::unique_ptr<ras::DialService> ownDialService_;
+    ras::DialService* dialService_ = nullptr;
     MainWindowView windowView_;
     QtMainView view_;
     std::unique_ptr<session::ModemSession> session_;

@@ -53,6 +53,10 @@ QString CCorbelDlg::InfoLineText() const {
     return controls_.Label(ctl::kInfoLine)->Text();
 }
 
+QString CCorbelDlg::DialUpLineText() const {
+    return controls_.Label(ctl::kDialUpLine)->Text();
+}
+
 QString CCorbelDlg::StatusTextShown() const {
     return controls_.Label(ctl::kStatusText)->Text();
 }
@@ -70,6 +74,15 @@ int CCorbelDlg::RunModalNotice(const QString& text, int buttons) {
 
 void CCorbelDlg::SetTrayIcon(int resource) {
     if (tray_ && !destroying_) tray_->SetIcon(resource);
+}
+
+void CCorbelDlg::SetTrayTip(const QString& text) {
+    if (tray_ && !destroying_) tray_->SetTooltipText(text);
+}
+
+void CCorbelDlg::SetDialUpLine(const QString& text) {
+    if (destroying_) return;
+    controls_.Label(ctl::kDialUpLine)->SetText(text);
 }
 
 void CCorbelDlg::EnableButton(int controlId, bool enable) {

@@ -38,7 +38,22 @@ void CCorbelDlg::ConnectButtons() {
             &CCorbelDlg::OnMessagingButton);
     connect(controls_.Button(ctl::kPhoneBook), &QPushButton::clicked, this,
             &CCorbelDlg::OnPhoneBookButton);
-    // Connect and disconnect (1000, 1002) are the dial-up client's.
+    connect(controls_.Button(ctl::kConnect), &QPushButton::clicked, this,
+            &CCorbelDlg::OnConnectButton);
+    connect(controls_.Button(ctl::kDisconnect), &QPushButton::clicked, this,
+            &CCorbelDlg::OnDisconnectButton);
+}
+
+// The buttons only hand a request to the dial-up thread; their refusals
+// and messages are the session's.
+void CCorbelDlg::OnConnectButton() {
+    if (Closing()) return;
+    session_->OnConnectButton();
+}
+
+void CCorbelDlg::OnDisconnectButton() {
+    if (Closing()) return;
+    session_->OnDisconnectButton();
 }
 
 bool CCorbelDlg::UserActiveView(int panel, int mode) {

@@ -75,7 +75,8 @@ void CCorbelDlg::OnTimer(int timerId) {
             OnClockTimer();
             break;
         case timer::kDialUpRestart:
-            // The dial-up thread this restarts arrives with the dial-up client.
+            OnDialUpRestartTimer();
+            break;
         default:
             DebugLog(LEVEL_DM, "timer %d: nothing to do", timerId);
             break;
@@ -105,6 +106,14 @@ void CCorbelDlg::OnClockTimer() {
     // Through the worker, which keeps the line that its progress marks are
     // appended to.
     session_->Worker().SetInfoLine(ClockLineText(shown));
+}
+
+void CCorbelDlg::OnDialUpRestartTimer() {
+    // After a driver reload: the dial-up thread ends (hanging up what it
+    // owns) and an idle one starts.
+    SetWaitCursor(true);
+    session_->RestartDialUp();
+    SetWaitCursor(false);
 }
 
 void CCorbelDlg::OnCallDurationTimer() {

@@ -31,6 +31,14 @@ void MainWindowView::SetTrayIcon(int resource) {
     window_.SetTrayIcon(resource);
 }
 
+void MainWindowView::SetTrayTip(const std::string& text) {
+    window_.SetTrayTip(QString::fromStdString(text));
+}
+
+void MainWindowView::DialUpLine(const std::string& text) {
+    window_.SetDialUpLine(QString::fromStdString(text));
+}
+
 platform::MessageAnswer MainWindowView::MessageBox(const std::string& text,
                                                    const std::string& title,
                                                    platform::MessageIcon icon,

@@ -54,6 +54,14 @@ void QtMainView::SetTrayIcon(int resource) {
     Post([this, resource] { target_.SetTrayIcon(resource); });
 }
 
+void QtMainView::SetTrayTip(const std::string& text) {
+    Post([this, text] { target_.SetTrayTip(text); });
+}
+
+void QtMainView::DialUpLine(const std::string& text) {
+    Post([this, text] { target_.DialUpLine(text); });
+}
+
 MessageAnswer QtMainView::MessageBox(const std::string& text, const std::string& title,
                                      platform::MessageIcon icon, platform::MessageButtons buttons) {
     return Ask([&] { return target_.MessageBox(text, title, icon, buttons); },

@@ -2,15 +2,18 @@
 // root and prints what the main window would show. Options:
 //   --log MASK     log levels to print (decimal; default 2047 less the status dump)
 //   --seconds N    stop after N seconds (default: run until end of input / Ctrl+C)
+//   --connect      press "인터넷 연결" as soon as the modem is ready
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "platform/machine_root.h"
 #include "platform/root_check.h"
 #include "programs/console/console_view.h"
+#include "ras/dial_service.h"
 #include "session/modem_session.h"
 #include "startup/application.h"
 
@@ -26,13 +29,16 @@ void OnSignal(int) {
 int main(int argc, char** argv) {
     uint32_t mask = 0x7FF & ~0x100u;
     long seconds = -1;
+    bool connect = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
             mask = zlog::ParseMaskText(argv[++i]);
         else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::strtol(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--connect") == 0)
+            connect = true;
         else {
-            std::fprintf(stderr, "usage: %s [--log MASK] [--seconds N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--log MASK] [--seconds N] [--connect]\n", argv[0]);
             return 2;
         }
     }
@@ -56,7 +62,9 @@ int main(int argc, char** argv) {
 
     // The same modem session as the main window's, drawing through the
     // text view.
-    session::ModemSession session(session::SessionEnvironment{.view = view, .boxes = view});
+    std::unique_ptr<ras::DialService> dialService = ras::OpenDialService(root);
+    session::ModemSession session(
+        session::SessionEnvironment{.view = view, .boxes = view, .dialService = dialService.get()});
     session.Prepare();
     if (!session.Start()) {
         std::fprintf(stdout, "no modem: the diagnostic port could not be opened\n");
@@ -78,6 +86,10 @@ int main(int argc, char** argv) {
         }
         // The main window's timer 105: restart after a failure.
         if (view.RestartRequested()) session.RestartAfterFailure();
+        // "인터넷 연결" pressed once the modem is ready (until then it is
+        // ignored); once only when it was refused for another reason.
+        if (connect && session.OnConnectButton() != dialup::ConnectOutcome::Ignored)
+            connect = false;
     }
     session.Stop();
     log.screenVisible.store(false);

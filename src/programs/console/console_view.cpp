@@ -53,6 +53,14 @@ void ConsoleView::SetTrayIcon(int resource) {
     Line("tray", "icon " + std::to_string(resource));
 }
 
+void ConsoleView::SetTrayTip(const std::string& text) {
+    Line("tray", "tip " + text);
+}
+
+void ConsoleView::DialUpLine(const std::string& text) {
+    Line("dial-up", text);
+}
+
 platform::MessageAnswer ConsoleView::MessageBox(const std::string& text, const std::string& title,
                                                 platform::MessageIcon, platform::MessageButtons) {
     Line("box", title + ": " + text);

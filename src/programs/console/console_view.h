@@ -23,6 +23,8 @@ class ConsoleView : public modem::MainView, public platform::MessageBoxService {
     void ShowNotice(const std::string& text, int seconds) override;
     int ShowModalNotice(const std::string& text, int buttons) override;
     void SetTrayIcon(int resource) override;
+    void SetTrayTip(const std::string& text) override;
+    void DialUpLine(const std::string& text) override;
     platform::MessageAnswer MessageBox(const std::string& text, const std::string& title,
                                        platform::MessageIcon icon,
                                        platform::MessageButtons buttons) override;
