@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scenario_field_kinds.h"
+#include "scenario_network_fields.h"
 
 namespace zsim {
 
@@ -216,7 +217,7 @@ std::vector<ScenarioField> SmsFields() {
 
 std::vector<ScenarioField> BuildFields() {
     std::vector<ScenarioField> fields;
-    for (auto group : {StatusFields, ModemFields, UsimFields, SmsFields}) {
+    for (auto group : {StatusFields, ModemFields, UsimFields, SmsFields, NetworkFields}) {
         std::vector<ScenarioField> more = group();
         std::move(more.begin(), more.end(), std::back_inserter(fields));
     }
