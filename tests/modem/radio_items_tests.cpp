@@ -161,7 +161,7 @@ TEST_F(RadioItemsTest, ForcedChannelWriteDependsOnTheFirmwareAndResetsTheModem) 
         std::vector<uint16_t> items;
         for (const Bytes& r : g.link.Requests()) items.push_back(ItemOf(r));
         EXPECT_EQ(items, c.items);
-        const Bytes& last = g.link.Requests().back();
+        const Bytes last = g.link.Requests().back();
         EXPECT_EQ(Bytes(last.begin() + 5, last.begin() + 9), (Bytes{0xCC, 0x29, 0, 0}));
         EXPECT_EQ(g.clock.NowMs() - before, 300u * c.items.size());
         EXPECT_EQ(g.worker.Queue().TakeHead(), DM_SET_POWER_RESET);

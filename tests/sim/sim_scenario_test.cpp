@@ -119,6 +119,9 @@ TEST(ScenarioFieldsTest, EveryFieldReadsBackWhatItWrites) {
         {"usim.smsp", "01 02 91"},   {"usim.smsp_address", "+8210"},
         {"usim.ust", "FF"},          {"usim.est", "0f 1e"},
         {"usim.fplmn", "00F110"},    {"sms.ready_polls", "forever"},
+        {"network.networks", "45005:3 310260:1"},
+        {"network.registration", "refused"},
+        {"nv.items", "3649=01 850=000102"},
     };
     ScenarioData changed;
     for (const ScenarioField& field : ScenarioFields()) {
