@@ -15,6 +15,7 @@ using WorkerNetworkSimTest = WorkerSimTest;
 TEST_F(WorkerNetworkSimTest, ManualSearchListsTheNetworksAndRegistersOnTheChosenOne) {
     StartSimulator(
         "ready", {{"network.networks", "99977:2 99988:1 99966:3"}, {"network.search_polls", "3"}});
+    worker_.AttachSettingsView(&view_.settings);
     ASSERT_TRUE(worker_.UserDmRestart());
     ASSERT_TRUE(WaitForPolling());
 
@@ -37,8 +38,9 @@ TEST_F(WorkerNetworkSimTest, ManualSearchListsTheNetworksAndRegistersOnTheChosen
     state_.chosenPlmnEntry.store(1);
     ASSERT_TRUE(worker_.PostDmWork(modem::DM_SET_PLMN_SEL, modem::QueueEnd::Head));
     ASSERT_TRUE(WaitFor([&] { return view_.Saw(kRegistered); }));
-    const size_t since = Requests().size();
-    ASSERT_TRUE(WaitForPolling(since, 1));
+    // Status polling goes on.
+    const uint64_t polls = CountOf(0xCF, 0x01);
+    ASSERT_TRUE(WaitFor([&] { return CountOf(0xCF, 0x01) >= polls + 2; }));
     EXPECT_FALSE(view_.Saw(kRegistrationFailed));
 
     // The forbidden network refuses the registration.
