@@ -48,6 +48,21 @@ void PollRegistrationAgain(CommandWorker& worker) {
     worker.Queue(DM_PLMN_SET_CHECK, QueueEnd::Head);
 }
 
+enum class Fallback { None, Automatic };
+
+// A search that ends without a list: the window empties its list and says
+// so, and gets its controls back with code 15. Besides the 160 polls, a
+// failed check or read ends it this way too, so that the window is never
+// left waiting with its controls disabled.
+void EndSearch(CommandWorker& worker, Fallback fallback) {
+    worker.Local().searchCounter = 0;
+    worker.Settings().NetworkSearchFailed();
+    worker.SetStatusText(kBanner);
+    worker.SetInfoLine("");
+    if (fallback == Fallback::Automatic) worker.Queue(DM_SET_PLMN_SEL_AUTO, QueueEnd::Head);
+    worker.Settings().Send(kMsgSettingsResult, kResultSearchGaveUp, 0);
+}
+
 }  // namespace
 
 void RunPlmnInit(CommandWorker& worker) {
@@ -62,6 +77,7 @@ void RunPlmnCheck(CommandWorker& worker) {
     DebugLog(LEVEL_DM, "main %s", WorkName(DM_GET_PLMN_CHECK));
     if (SendNetwork(worker, cf_network::kSubSearchCheck) != 0) {
         DebugLog(LEVEL_ERR, "DM_GET_PLMN_CHECK Com Error ");
+        EndSearch(worker, Fallback::Automatic);
         return;
     }
     WorkerLocal& local = worker.Local();
@@ -76,12 +92,7 @@ void RunPlmnCheck(CommandWorker& worker) {
     worker.SetInfoLine(kSearchProgress + std::to_string(local.searchCounter));
     worker.SetStatusText(kSearching);
     if (local.searchCounter > kSearchPollLimit) {
-        local.searchCounter = 0;
-        worker.Settings().NetworkSearchFailed();
-        worker.SetStatusText(kBanner);
-        worker.SetInfoLine("");
-        worker.Queue(DM_SET_PLMN_SEL_AUTO, QueueEnd::Head);
-        worker.Settings().Send(kMsgSettingsResult, kResultSearchGaveUp, 0);
+        EndSearch(worker, Fallback::Automatic);
         return;
     }
     worker.Queue(DM_GET_PLMN_CHECK, QueueEnd::Tail);
@@ -91,6 +102,7 @@ void RunPlmnRead(CommandWorker& worker) {
     DebugLog(LEVEL_DM, "main %s", WorkName(DM_GET_PLMN_READ));
     if (SendNetwork(worker, cf_network::kSubSearchRead) != 0) {
         DebugLog(LEVEL_ERR, "DM_GET_PLMN_READ Com error ");
+        EndSearch(worker, Fallback::None);
         return;
     }
     const auto reply = cf::LastReply<cf_network::SearchReadReply>(worker);

@@ -334,11 +334,40 @@ TEST_F(NetworkItemsTest, FailedExchangesAreLoggedNotCountedAndEndThePolling) {
             SCOPED_TRACE(WorkName(c.work));
             Run(c.work);
             EXPECT_TRUE(log.Has(c.line));
+            // A failed check falls back to automatic selection (below).
+            if (c.work == DM_GET_PLMN_CHECK) {
+                EXPECT_EQ(f.worker.Queue().TakeHead(), DM_SET_PLMN_SEL_AUTO);
+            }
             EXPECT_TRUE(f.worker.Queue().Empty());
         }
     }
     EXPECT_EQ(f.worker.Local().comErrorCount, 0);
-    EXPECT_TRUE(f.view.CallsStartingWith("SendSettings:").empty());
+}
+
+// A search that fails half-way ends as one that gave up: the window is never
+// left waiting for a list with its controls disabled.
+TEST_F(NetworkItemsTest, FailedCheckOrReadEndsTheSearchForTheWindow) {
+    struct Case {
+        const char* label;
+        uint16_t work;
+        std::vector<uint16_t> queued;
+    } cases[] = {
+        {"check", DM_GET_PLMN_CHECK, {DM_SET_PLMN_SEL_AUTO}},
+        {"read", DM_GET_PLMN_READ, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WorkerFixture g;
+        g.link.On({0xCF}, {kTimeout, {}});
+        g.worker.Local().searchCounter = 40;
+        FindWorkItem(c.work)(g.worker);
+        EXPECT_EQ(g.view.Calls(), (std::vector<std::string>{"SearchFailed", "StatusText:\n\nZanto",
+                                                            "InfoLine:", "SendSettings:0x5F7/15"}));
+        std::vector<uint16_t> queued;
+        while (auto work = g.worker.Queue().TakeHead()) queued.push_back(*work);
+        EXPECT_EQ(queued, c.queued);
+        EXPECT_EQ(g.worker.Local().searchCounter, 0);
+    }
 }
 
 }  // namespace
