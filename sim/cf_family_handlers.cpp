@@ -1,5 +1,7 @@
 #include "cf_family_handlers.h"
 
+#include <algorithm>
+
 #include "reply_bytes.h"
 #include "status_record.h"
 
@@ -20,6 +22,11 @@ std::optional<DiagReply> AnswerStatus(const DiagRequest&, ScenarioState& state) 
         // A powered-off radio serves no system and reports low-power mode.
         record.sysMode = kSysModeNone;
         record.srvStatus = kSrvStatusLowPower;
+    } else if (data.session.manualNetwork) {
+        // Registered by hand: the chosen network serves the modem.
+        std::copy(data.session.manualNetwork->begin(), data.session.manualNetwork->end(),
+                  record.onsRecord);
+        record.srvStatus = kSrvStatusInService;
     }
     return DiagReply{kStatusAccepted, StatusRecordBytes(record)};
 }
@@ -57,6 +64,7 @@ void RegisterCfFamilyHandlers(DiagHandlerTable& table) {
     table.Register(kFamilyCf, kCfOwnNumber, AnswerOwnNumber);
     table.Register(kFamilyCf, kCfEtc, AnswerEtc);
     RegisterCfDeviceHandlers(table);
+    RegisterCfNetworkHandlers(table);
 }
 
 }  // namespace zsim

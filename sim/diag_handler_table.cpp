@@ -6,6 +6,7 @@
 #include "d0_family_handlers.h"
 #include "d2_family_handlers.h"
 #include "key_handlers.h"
+#include "nv_family_handlers.h"
 
 namespace zsim {
 
@@ -66,6 +67,7 @@ DiagHandlerTable MakeModemHandlerTable() {
     RegisterD2FamilyHandlers(table);
     RegisterD0FamilyHandlers(table);
     RegisterKeyHandlers(table);
+    RegisterNvFamilyHandlers(table);
     return table;
 }
 

@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "dialup_responder.h"
 #include "modem_clock.h"
@@ -15,6 +18,10 @@
 namespace zsim {
 
 inline constexpr uint8_t kNoDigit = 15;  // a PLMN digit slot that holds no digit
+
+// A network code: three country digits, then three network digits, one per
+// byte; kNoDigit in the last slot of a two-digit network code.
+using NetworkDigits = std::array<uint8_t, 6>;
 
 // A number of polls a slow part of the modem keeps answering "not yet".
 inline constexpr int kForever = -1;
@@ -113,6 +120,40 @@ struct UsimScenario {
     }
 };
 
+// Status of a network in a search result, as the modem reports it.
+inline constexpr uint8_t kNetworkAvailable = 1;
+inline constexpr uint8_t kNetworkCurrent = 2;
+inline constexpr uint8_t kNetworkForbidden = 3;
+inline constexpr size_t kMaxFoundNetworks = 5;
+
+struct FoundNetwork {
+    NetworkDigits digits{};
+    uint8_t status = kNetworkAvailable;
+};
+
+// What a manual registration comes to. Auto: registered on a network of the
+// search result, refused by a forbidden one, not found otherwise.
+enum class RegistrationOutcome { Auto, Registered, NotFound, Refused };
+
+// The networks in reach and how the modem fares with them.
+struct NetworkScenario {
+    // Search-check polls answered "not finished" after a search starts;
+    // kForever: the search never ends.
+    int searchPolls = 2;
+    std::vector<FoundNetwork> networks = {
+        {{9, 9, 9, 7, 7, kNoDigit}, kNetworkCurrent},
+        {{9, 9, 9, 8, 8, kNoDigit}, kNetworkAvailable},
+        {{9, 9, 9, 6, 6, 6}, kNetworkForbidden},
+    };
+    RegistrationOutcome registration = RegistrationOutcome::Auto;
+    // Registration-check polls answered "busy" after a manual choice.
+    int registrationBusyPolls = 1;
+};
+
+// The modem's non-volatile items as last written; an item never written
+// reads as zeros.
+using NvItems = std::map<uint16_t, std::vector<uint8_t>>;
+
 // The message store of the modem.
 struct SmsScenario {
     // Store-information polls after power-on answered "not ready".
@@ -129,6 +170,13 @@ struct PowerOnSession {
     int cardStatePolls = 0;
     int usimReadPolls = 0;
     int smsInfoPolls = 0;
+    // Network search and manual registration.
+    bool searchStarted = false;
+    int searchChecks = 0;
+    std::optional<NetworkDigits> pendingRegistration;
+    int registrationChecks = 0;
+    // Registered by hand: the status reply names this network.
+    std::optional<NetworkDigits> manualNetwork;
 };
 
 struct ScenarioData {
@@ -138,6 +186,8 @@ struct ScenarioData {
     UsimScenario usim;
     SmsScenario sms;
     DialUpScenario dialup;
+    NetworkScenario network;
+    NvItems nvItems;
     PowerOnSession session;
 };
 

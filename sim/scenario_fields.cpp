@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scenario_field_kinds.h"
+#include "scenario_network_fields.h"
 
 namespace zsim {
 
@@ -242,7 +243,8 @@ std::vector<ScenarioField> DialUpFields() {
 
 std::vector<ScenarioField> BuildFields() {
     std::vector<ScenarioField> fields;
-    for (auto group : {StatusFields, ModemFields, UsimFields, SmsFields, DialUpFields}) {
+    for (auto group :
+         {StatusFields, ModemFields, UsimFields, SmsFields, DialUpFields, NetworkFields}) {
         std::vector<ScenarioField> more = group();
         std::move(more.begin(), more.end(), std::back_inserter(fields));
     }

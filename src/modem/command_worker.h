@@ -41,6 +41,7 @@ struct WorkerLocal {
     int progressCounter = 0;
     int waitCounter = 0;
     int searchCounter = 0;
+    int registrationCounter = 0;
     int usimAttempts = 0;
     int usimMissingCounter = 0;
     bool deferredRestart = false;

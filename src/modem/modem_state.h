@@ -21,6 +21,7 @@ inline constexpr size_t kSmspRecordSize = 36;
 inline constexpr size_t kServiceTableRecordSize = 21;
 inline constexpr size_t kFplmnRecordSize = 64;
 inline constexpr size_t kProviderNameSize = 17;
+inline constexpr size_t kPlmnListRecordSize = 174;
 inline constexpr uint8_t kUsimTypeNotReported = 0xFF;
 
 // The modal box the main window shows (the modem's removal may cancel it).
@@ -49,6 +50,29 @@ struct FirmwareVersion {
     uint16_t third = 0;
 };
 
+// The radio settings the engineering page edits, as read from and written to
+// the modem's non-volatile items.
+struct EngineeringSettings {
+    uint8_t forcedChannelMode = 0;
+    uint8_t forcedChannelSecond = 0;
+    uint32_t forcedChannelNumber = 0;
+    uint16_t serviceDomain = 0;
+    uint8_t securityMode = 0;  // bit 0 integrity, bit 1 ciphering, bit 2 fake security
+    uint8_t forcedUeCategory = 0;
+    uint8_t hsdpaSetting = 0;
+};
+
+// Bits of ModemState::engineeringReadMarks: which values have been read
+// since the settings window last asked for them.
+enum EngineeringReadMark : uint8_t {
+    kReadServiceDomain = 0x01,
+    kReadSecurityMode = 0x02,
+    kReadUeCategory = 0x04,
+    kReadHsdpa = 0x08,
+    kReadForcedChannel = 0x10,
+    kReadAllEngineering = 0x1F,
+};
+
 // Records the worker fills for the settings pages and the display.
 struct ModemRecords {
     std::array<uint8_t, kOwnerNumberRecordSize> ownerNumber{};
@@ -56,6 +80,9 @@ struct ModemRecords {
     std::array<uint8_t, kSmspRecordSize> smsp{};
     std::array<uint8_t, kServiceTableRecordSize> serviceTable{};
     std::array<uint8_t, kFplmnRecordSize> fplmn{};
+    // The last network search's result (count and five entries).
+    std::array<uint8_t, kPlmnListRecordSize> plmnList{};
+    EngineeringSettings engineering;
     std::string providerName;  // at most 17 bytes
     FirmwareVersion firmware;
     std::tm clockBase{};
@@ -115,6 +142,13 @@ struct ModemState {
     std::atomic<bool> networkListValid{true};
     // "plmnmaual": the user chose the network by hand.
     std::atomic<bool> manualNetworkSelection{false};
+    // What DM_SET_PLMN_SEL sends: the selection mode (0 automatic, 1
+    // manual) and the index of the chosen entry of plmnList.
+    std::atomic<uint8_t> plmnSelectionMode{0};
+    std::atomic<uint8_t> chosenPlmnEntry{0};
+    // EngineeringReadMark bits; the settings button clears them before it
+    // queues the reads.
+    std::atomic<uint8_t> engineeringReadMarks{0};
 
     SecretCodes codes;
 

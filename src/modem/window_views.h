@@ -18,6 +18,9 @@ class SettingsView {
     virtual int64_t Send(uint32_t message, uint64_t wParam, int64_t lParam) = 0;
     // "PostMessage": queued for the window; the caller does not wait.
     virtual void Post(uint32_t message, uint64_t wParam, int64_t lParam) = 0;
+    // A network search gave up: the window empties its result list and says
+    // so. Called directly from the worker's thread, before code 15 arrives.
+    virtual void NetworkSearchFailed() {}
 };
 
 // The messaging window (message 0x5F5: the result of one submission).

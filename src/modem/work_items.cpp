@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "modem/device_command_items.h"
 #include "modem/message_commands.h"
 #include "modem/sim_items.h"
 #include "modem/startup_commands.h"

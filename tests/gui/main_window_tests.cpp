@@ -445,6 +445,25 @@ TEST_F(MainWindowTest, MainRequestsWithoutASubjectChangeNothing) {
     EXPECT_NEAR(window.windowOpacity(), 128 / 255.0, 0.01);
 }
 
+// The out-of-area question's "search again" (code 11) reads the engineering
+// values afresh before the settings panel opens.
+TEST_F(MainWindowTest, NetworkSelectionRequestQueuesTheEngineeringReadsAfresh) {
+    CCorbelDlg& window = MakeWindow();
+    modem::ModemState& state = window.Session().State();
+    state.dmWork.store(modem::DM_STATUS);
+    state.engineeringReadMarks.store(modem::kReadAllEngineering);
+    window.OnWindowMessage(app::kMsgMainRequest, app::request::kNetworkSelection, 0);
+    EXPECT_EQ(state.engineeringReadMarks.load(), 0);
+    const auto queued = window.Session().Worker().Queue().Locked([](std::deque<uint16_t>& items) {
+        return std::vector<uint16_t>(items.begin(), items.end());
+    });
+    EXPECT_EQ(queued, (std::vector<uint16_t>{modem::DM_GET_FORCE_CH, modem::DM_GET_HSDPA,
+                                             modem::DM_GET_FORCE_UECAT, modem::DM_GET_SCRMODE,
+                                             modem::DM_GET_SRV_DOMANI}));
+    window.Session().Worker().Queue().Clear();
+    state.dmWork.store(modem::DM_STOPPED);
+}
+
 TEST_F(MainWindowTest, ClosingThePanelsClearsTheHiddenEditAndTheMessageLine) {
     CCorbelDlg& window = MakeWindow();
     Control<zui::CEditEx>(window, ctl::kHiddenEdit)->SetText("012");

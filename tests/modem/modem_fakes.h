@@ -29,7 +29,7 @@ using Bytes = std::vector<uint8_t>;
 // "StopTimer:9999", "Enable:1007=1",
 // "Show:1214=0", "ClosePanels", "Topmost:1", "Progress:0", "Cursor:1",
 // "Pin:2/3", "SendMain:0x5F9/11", "SendSettings:0x5F7/7", "PostSettings:0x5F7/-1",
-// "PostSms:0x5F5/1".
+// "PostSms:0x5F5/1", "SearchFailed".
 class FakeView : public modem::MainView {
   public:
     platform::MessageAnswer boxAnswer = platform::MessageAnswer::Ok;
@@ -143,6 +143,7 @@ class FakeView : public modem::MainView {
             view_.Record("PostSettings:" + Hex(message) + "/" +
                          std::to_string(static_cast<int64_t>(w)));
         }
+        void NetworkSearchFailed() override { view_.Record("SearchFailed"); }
 
       private:
         FakeView& view_;

@@ -58,11 +58,10 @@ TEST(WorkTableTest, ItemsAndSubFunctionsAreWhereTheWorkerLooksForThem) {
          std::initializer_list<uint16_t>{DM_STOP_WORK, DM_WAIT_WORK, DM_STOPPED, DM_END_WORK,
                                          DM_DEVICE_NULL, 2, 3, DM_SMS_SEND, 10})
         EXPECT_EQ(FindWorkItem(work), nullptr) << WorkName(work);
-    for (uint16_t work :
-         {DM_SIM_STATUS, DM_SIM_VERIFY, DM_SIM_REAL, DM_SET_APN, DM_SMS_INFO, DM_SET_SMS})
+    for (uint16_t work : {DM_SIM_STATUS, DM_SIM_VERIFY, DM_SIM_REAL, DM_SET_APN, DM_SMS_INFO,
+                          DM_SET_SMS, DM_CALL_SWAP})
         EXPECT_NE(FindSubFunction(work), nullptr) << WorkName(work);
     EXPECT_EQ(FindSubFunction(DM_STATUS), nullptr);
-    EXPECT_EQ(FindSubFunction(DM_CALL_SWAP), nullptr);
 }
 
 }  // namespace

@@ -121,6 +121,9 @@ TEST(ScenarioFieldsTest, EveryFieldReadsBackWhatItWrites) {
         {"usim.fplmn", "00F110"},    {"sms.ready_polls", "forever"},
         {"dialup.outcome", "busy"},  {"dialup.any_account", "0"},
         {"dialup.user", "ondrel"},   {"dialup.password", "pw 1"},
+        {"network.networks", "45005:3 310260:1"},
+        {"network.registration", "refused"},
+        {"nv.items", "3649=01 850=000102"},
     };
     ScenarioData changed;
     for (const ScenarioField& field : ScenarioFields()) {

@@ -4,7 +4,6 @@
 
 #include "gui/main_window/main_window.h"
 #include "log/debug_log.h"
-#include "modem/work_items.h"
 #include "startup/application.h"
 #include "ui/edit_ex.h"
 #include "ui/hover_button.h"
@@ -80,17 +79,12 @@ bool CCorbelDlg::UserActiveView(int panel, int mode) {
     }
 }
 
-// Posts the engineering reads at the head of the queue. An identifier the
-// worker has no item for would end the worker, so only those it can run go.
+// Posts the engineering reads at the head of the queue; each read marks its
+// value again as it comes in.
 void CCorbelDlg::QueueEngineeringReads() {
-    for (modem::WorkId work : kEngineeringReads) {
-        if (modem::FindWorkItem(work) == nullptr) {
-            DebugLog(LEVEL_DM, "OnConfigbtn: %s not queued, the worker cannot run it",
-                     modem::WorkName(work));
-            continue;
-        }
+    session_->State().engineeringReadMarks.store(0);
+    for (modem::WorkId work : kEngineeringReads)
         session_->Worker().PostDmWork(work, modem::QueueEnd::Head);
-    }
 }
 
 void CCorbelDlg::OnConfigbtn() {
