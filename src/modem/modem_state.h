@@ -142,9 +142,8 @@ struct ModemState {
     std::atomic<bool> networkListValid{true};
     // "plmnmaual": the user chose the network by hand.
     std::atomic<bool> manualNetworkSelection{false};
-    // What DM_SET_PLMN_SEL sends: the selection mode (0 automatic, 1
-    // manual) and the index of the chosen entry of plmnList.
-    std::atomic<uint8_t> plmnSelectionMode{0};
+    // The entry of plmnList chosen by hand; DM_SET_PLMN_SEL sends its digits
+    // with the selection mode (manualNetworkSelection: 1, else 0).
     std::atomic<uint8_t> chosenPlmnEntry{0};
     // EngineeringReadMark bits; the settings button clears them before it
     // queues the reads.

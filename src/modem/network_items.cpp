@@ -48,6 +48,11 @@ void PollRegistrationAgain(CommandWorker& worker) {
     worker.Queue(DM_PLMN_SET_CHECK, QueueEnd::Head);
 }
 
+// The selection mode the requests carry: 1 manual, 0 automatic.
+uint8_t SelectionMode(CommandWorker& worker) {
+    return worker.State().manualNetworkSelection.load() ? 1 : 0;
+}
+
 enum class Fallback { None, Automatic };
 
 // A search that ends without a list: the window empties its list and says
@@ -116,7 +121,7 @@ void RunPlmnRead(CommandWorker& worker) {
 
 void RunPlmnSelect(CommandWorker& worker) {
     DebugLog(LEVEL_DM, "main %s", WorkName(DM_SET_PLMN_SEL));
-    const uint8_t mode = worker.State().plmnSelectionMode.load();
+    const uint8_t mode = SelectionMode(worker);
     const uint8_t index = worker.State().chosenPlmnEntry.load();
     cf_network::SelectionRequest request{};
     if (!cf_network::MakeManualSelection(
@@ -137,8 +142,7 @@ void RunPlmnSelect(CommandWorker& worker) {
 
 void RunPlmnSelectAuto(CommandWorker& worker) {
     DebugLog(LEVEL_DM, "main %s", WorkName(DM_SET_PLMN_SEL_AUTO));
-    const auto request =
-        cf_network::MakeAutomaticSelection(worker.State().plmnSelectionMode.load());
+    const auto request = cf_network::MakeAutomaticSelection(SelectionMode(worker));
     if (cf::Send(worker, request) != 0) DebugLog(LEVEL_ERR, "DM_SET_PLMN_SEL_AUTO Com error ");
 }
 

@@ -45,7 +45,6 @@ ChoiceOutcome ApplyNetworkChoice(CommandWorker& worker, NetworkChoice choice,
         state.chosenPlmnEntry.store(*line);
     }
     const bool manual = choice == NetworkChoice::Manual;
-    state.plmnSelectionMode.store(manual ? 1 : 0);
     state.manualNetworkSelection.store(manual);
     worker.PostDmWork(DM_SET_PLMN_SEL, QueueEnd::Head);
     settings::Write(settings::kManualNetworkSelection, manual ? "1" : "0");

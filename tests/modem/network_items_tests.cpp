@@ -130,7 +130,7 @@ TEST_F(NetworkItemsTest, SelectionRequestsCarryTheChosenEntryOrAsciiZeros) {
     size_t seen = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        f.state.plmnSelectionMode.store(c.mode);
+        f.state.manualNetworkSelection.store(c.mode != 0);
         f.state.chosenPlmnEntry.store(c.entry);
         Run(c.work);
         const std::vector<Bytes> sent = Sent(kSelectPrefix);
@@ -146,21 +146,21 @@ TEST_F(NetworkItemsTest, ManualChoiceWaitsForTheRegistrationAutomaticDoesNot) {
     f.worker.Local().promptShown = true;
     f.worker.Local().registrationCounter = 99;
     f.worker.Queue(DM_STATUS, QueueEnd::Tail);
-    f.state.plmnSelectionMode.store(1);
+    f.state.manualNetworkSelection.store(true);
     Run(DM_SET_PLMN_SEL);
     EXPECT_EQ(Queued(), (std::vector<uint16_t>{DM_PLMN_SET_CHECK, DM_STATUS}));
     EXPECT_FALSE(f.worker.Local().promptShown);
     EXPECT_EQ(f.worker.Local().registrationCounter, 0);
 
     f.worker.Queue().Clear();
-    f.state.plmnSelectionMode.store(0);
+    f.state.manualNetworkSelection.store(false);
     Run(DM_SET_PLMN_SEL);
     EXPECT_TRUE(f.worker.Queue().Empty());
 }
 
 TEST_F(NetworkItemsTest, EntryOutsideTheRecordSendsNothing) {
     f.link.On(kSelectPrefix, {0, Reply(0xCF, 0x0D, 0)});
-    f.state.plmnSelectionMode.store(1);
+    f.state.manualNetworkSelection.store(true);
     f.state.chosenPlmnEntry.store(5);
     Run(DM_SET_PLMN_SEL);
     EXPECT_TRUE(f.link.Requests().empty());
@@ -328,7 +328,7 @@ TEST_F(NetworkItemsTest, FailedExchangesAreLoggedNotCountedAndEndThePolling) {
         {DM_PLMN_SET_CHECK, "main DM_PLMN_SET_CHECK: Com Error "},
     };
     f.link.On({0xCF}, {kTimeout, {}});
-    f.state.plmnSelectionMode.store(1);
+    f.state.manualNetworkSelection.store(true);
     for (int round = 0; round < 2; ++round) {
         for (const auto& c : cases) {
             SCOPED_TRACE(WorkName(c.work));

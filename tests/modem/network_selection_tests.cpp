@@ -88,14 +88,12 @@ TEST_F(NetworkSelectionTest, ManualChoiceWithoutALineStoresNothing) {
               ChoiceOutcome::NoLineChosen);
     EXPECT_TRUE(f.worker.Queue().Empty());
     EXPECT_EQ(f.state.chosenPlmnEntry.load(), 3);
-    EXPECT_EQ(f.state.plmnSelectionMode.load(), 0);
     EXPECT_FALSE(f.state.manualNetworkSelection.load());
     EXPECT_EQ(settings::Read(settings::kManualNetworkSelection), "0");
 }
 
 TEST_F(NetworkSelectionTest, ChoicesStoreTheModeQueueTheSelectionAndWriteTheSetting) {
     EXPECT_EQ(ApplyNetworkChoice(f.worker, NetworkChoice::Manual, 2), ChoiceOutcome::Queued);
-    EXPECT_EQ(f.state.plmnSelectionMode.load(), 1);
     EXPECT_EQ(f.state.chosenPlmnEntry.load(), 2);
     EXPECT_TRUE(f.state.manualNetworkSelection.load());
     EXPECT_EQ(settings::Read(settings::kManualNetworkSelection), "1");
@@ -104,7 +102,6 @@ TEST_F(NetworkSelectionTest, ChoicesStoreTheModeQueueTheSelectionAndWriteTheSett
     // Automatic keeps the chosen entry: its digits go out with mode 0.
     EXPECT_EQ(ApplyNetworkChoice(f.worker, NetworkChoice::Automatic, std::nullopt),
               ChoiceOutcome::Queued);
-    EXPECT_EQ(f.state.plmnSelectionMode.load(), 0);
     EXPECT_EQ(f.state.chosenPlmnEntry.load(), 2);
     EXPECT_FALSE(f.state.manualNetworkSelection.load());
     EXPECT_EQ(settings::Read(settings::kManualNetworkSelection), "0");

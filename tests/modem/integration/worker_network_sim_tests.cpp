@@ -34,7 +34,7 @@ TEST_F(WorkerNetworkSimTest, ManualSearchListsTheNetworksAndRegistersOnTheChosen
     EXPECT_EQ(entries[2].status, modem::cf_network::kForbiddenNetwork);
 
     // Apply with the second line chosen by hand.
-    state_.plmnSelectionMode.store(1);
+    state_.manualNetworkSelection.store(true);
     state_.chosenPlmnEntry.store(1);
     ASSERT_TRUE(worker_.PostDmWork(modem::DM_SET_PLMN_SEL, modem::QueueEnd::Head));
     ASSERT_TRUE(WaitFor([&] { return view_.Saw(kRegistered); }));
@@ -49,7 +49,7 @@ TEST_F(WorkerNetworkSimTest, ManualSearchListsTheNetworksAndRegistersOnTheChosen
     ASSERT_TRUE(WaitFor([&] { return view_.Saw(kRegistrationFailed); }));
 
     // Back to automatic selection (Apply with automatic: command 36, mode 0).
-    state_.plmnSelectionMode.store(0);
+    state_.manualNetworkSelection.store(false);
     const uint64_t selections = CountOf(0xCF, 0x0D);
     ASSERT_TRUE(worker_.PostDmWork(modem::DM_SET_PLMN_SEL, modem::QueueEnd::Head));
     ASSERT_TRUE(WaitFor([&] { return CountOf(0xCF, 0x0D) == selections + 1; }));
