@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "modem/port_search.h"
 #include "log/debug_log.h"
+#include "modem/message_store_commands.h"
+#include "modem/port_search.h"
 #include "modem/work_items.h"
 #include "platform/thread_name.h"
 #include "settings/settings_file.h"
@@ -180,7 +181,9 @@ bool CommandWorker::ChooseNext() {
     } else if (auto next = queue_.TakeHead()) {
         SetDmWork(*next);
     } else if (DmWork() != DM_WAIT_WORK) {
-        SetDmWork(DM_STATUS);
+        // A submission waiting for its result is asked in place of a
+        // status poll, once a period.
+        SetDmWork(SubmissionResultDue(*this) ? DM_SMS_INSPECTED : DM_STATUS);
     }
     return true;
 }

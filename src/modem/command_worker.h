@@ -146,6 +146,9 @@ class CommandWorker {
     // Whether the diagnostic port is open (commands that must not touch a
     // closed port).
     bool LinkOpen() const { return env_.link.IsOpen(); }
+    // The line settings the worker last opened the port with (the exit's
+    // clean-up opens it again with them).
+    LinkSettings PortSettings() const { return linkSettings_; }
 
     // The texts of a failed link, by linkFailureCode.
     void ShowLinkFailure(int value);

@@ -5,6 +5,7 @@
 
 #include "log/debug_log.h"
 #include "modem/comm_port_link.h"
+#include "modem/modem_store_clear.h"
 #include "session/qos_profile.h"
 #include "session/usim_mirror_rows.h"
 #include "settings/settings_file.h"
@@ -106,6 +107,11 @@ void ModemSession::DropUsimMirrors(const char* messageLog, const char* contactLo
     if (!path.empty()) app::DeleteUsimMessageRows(path);
     DebugLog(LEVEL_PB, "%s", contactLog);
     if (!path.empty()) app::DeleteUsimContactRows(path);
+    state_.usimMessagesMirrored.store(false);
+}
+
+bool ModemSession::ClearModemStore() {
+    return modem::ClearModemStore(link_, worker_.PortSettings());
 }
 
 void ModemSession::InitMember() {

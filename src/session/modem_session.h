@@ -103,6 +103,10 @@ class ModemSession {
     const DialUpAccount& Account() const { return account_; }
     modem::ModemClock& Clock() { return env_.clock; }
     const std::string& DatabasePath() const { return env_.databasePath; }
+    platform::MessageBoxService& Boxes() { return env_.boxes; }
+    // At exit, after Stop: the modem's own message store emptied on the
+    // diagnostic link (opened for it when closed, and closed again).
+    bool ClearModemStore();
 
   private:
     void ReadSettings();
