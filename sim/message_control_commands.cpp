@@ -46,6 +46,17 @@ bool ParseNumber(const std::string& text, long long& value) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// Bytes as one word of hex digits.
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    static const char* kDigits = "0123456789ABCDEF";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0x0F];
+    }
+    return out;
+}
+
 uint32_t NowStamp() {
     const auto unix = std::chrono::duration_cast<std::chrono::seconds>(
                           std::chrono::system_clock::now().time_since_epoch())
@@ -110,7 +121,7 @@ ControlReply List(ScenarioState& state, const std::vector<std::string>& w) {
     for (const auto& [slot, m] : StoreOf(data, w[2])) {
         out += std::to_string(slot) + " tag=" + std::to_string(m.tag) +
                " encoding=" + std::to_string(m.encoding) + " number=" + m.callback +
-               " data=" + FormatHexBytes(m.userData.data(), m.userData.size()) + "\n";
+               " data=" + Hex(m.userData) + "\n";
     }
     return ControlReply::Success(out);
 }
@@ -120,7 +131,7 @@ ControlReply Sent(ScenarioState& state) {
     for (const Submission& s : state.Snapshot().stores.submitted) {
         out += "to=" + s.destination + " callback=" + s.callback +
                " encoding=" + std::to_string(s.encoding) +
-               " data=" + FormatHexBytes(s.userData.data(), s.userData.size()) + "\n";
+               " data=" + Hex(s.userData) + "\n";
     }
     return ControlReply::Success(out);
 }
@@ -179,7 +190,7 @@ ControlReply PhoneBookControl(ScenarioState& state, const std::vector<std::strin
         std::string out;
         for (const auto& [slot, e] : BookOf(data, w[2])) {
             out += std::to_string(slot) + " type=" + std::to_string(e.numberType) +
-                   " number=" + e.number + " name=" + FormatHexBytes(e.name.data(), e.name.size()) +
+                   " number=" + e.number + " name=" + Hex(e.name) +
                    "\n";
         }
         return ControlReply::Success(out);
