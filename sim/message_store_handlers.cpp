@@ -73,6 +73,8 @@ std::optional<DiagReply> AnswerReadOne(const DiagRequest& request, ScenarioState
     state.Modify([&](ScenarioData& data) {
         const auto* store = StoreOf(data, storage);
         if (!store || !store->contains(slot)) return;
+        if (storage == kStorageModem && static_cast<int64_t>(slot) == data.sms.unreadableSlot)
+            return;
         const StoredMessage& m = store->at(slot);
         ReplyBytes out;
         U32(out, 0);

@@ -171,6 +171,9 @@ struct SmsScenario {
     // The result a submission gets, and after how long the modem has it.
     SubmitOutcome submitOutcome = SubmitOutcome::Accepted;
     int submitDelayMs = 500;
+    // A damaged message: reading this slot of the modem memory is refused
+    // (-1: none).
+    int unreadableSlot = -1;
 };
 
 // The phone books of the card and of the modem.

@@ -219,6 +219,8 @@ std::vector<ScenarioField> SmsFields() {
         [](auto& d) -> auto& { return d.sms.submitOutcome; }));
     fields.push_back(BoundedIntegerField<int>(
         "sms.submit_delay_ms", 0, 600000, [](auto& d) -> auto& { return d.sms.submitDelayMs; }));
+    fields.push_back(BoundedIntegerField<int>(
+        "sms.unreadable_slot", -1, 255, [](auto& d) -> auto& { return d.sms.unreadableSlot; }));
     fields.push_back(IntegerField<uint16_t>(
         "pb.usim_slots", [](auto& d) -> auto& { return d.phoneBook.usimSlots; }));
     fields.push_back(BoundedIntegerField<uint16_t>(

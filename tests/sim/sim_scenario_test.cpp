@@ -110,15 +110,25 @@ TEST(ScenarioFieldsTest, EveryFieldReadsBackWhatItWrites) {
     // A scenario changed in every field, written out and read again.
     // Most fields take "3"; the others get a value of their own form.
     const std::map<std::string, std::string> samples = {
-        {"status.prv_name", "net"},  {"status.ons_record", "12345F"},
-        {"modem.clock", "fixed"},    {"modem.time", "2008-05-01 12:30:07"},
-        {"modem.radio", "off"},      {"usim.pin_enabled", "1"},
-        {"usim.pin", "4321"},        {"usim.pin_verified", "1"},
-        {"usim.puk", "87654321"},    {"usim.status_words", "iso"},
-        {"usim.type_reported", "0"}, {"usim.plmn_act", "02 00 01 01"},
-        {"usim.smsp", "01 02 91"},   {"usim.smsp_address", "+8210"},
-        {"usim.ust", "FF"},          {"usim.est", "0f 1e"},
-        {"usim.fplmn", "00F110"},    {"sms.ready_polls", "forever"},
+        {"status.prv_name", "net"},
+        {"status.ons_record", "12345F"},
+        {"modem.clock", "fixed"},
+        {"modem.time", "2008-05-01 12:30:07"},
+        {"modem.radio", "off"},
+        {"usim.pin_enabled", "1"},
+        {"usim.pin", "4321"},
+        {"usim.pin_verified", "1"},
+        {"usim.puk", "87654321"},
+        {"usim.status_words", "iso"},
+        {"usim.type_reported", "0"},
+        {"usim.plmn_act", "02 00 01 01"},
+        {"usim.smsp", "01 02 91"},
+        {"usim.smsp_address", "+8210"},
+        {"usim.ust", "FF"},
+        {"usim.est", "0f 1e"},
+        {"usim.fplmn", "00F110"},
+        {"sms.ready_polls", "forever"},
+        {"sms.submit_result", "refused"},
     };
     ScenarioData changed;
     for (const ScenarioField& field : ScenarioFields()) {
