@@ -40,6 +40,8 @@ bool CommandWorker::UserDmRestart() {
     state.showNetworkName.store(settings::Read(settings::kShowNetworkName) != 0);
 
     state.linkFailureCode.store(0);
+    // A new worker reads the phone book and sets the message centre again.
+    state.modemInitFlags.store(0);
     int serviceIndex = state.driverServiceIndex.load();
     linkSettings_.portNumber = zlink::FindDiagPort(env_.boxes, serviceIndex);
     state.driverServiceIndex.store(serviceIndex);

@@ -107,7 +107,9 @@ void ModemSession::DropUsimMirrors(const char* messageLog, const char* contactLo
     if (!path.empty()) app::DeleteUsimMessageRows(path);
     DebugLog(LEVEL_PB, "%s", contactLog);
     if (!path.empty()) app::DeleteUsimContactRows(path);
+    // Both are read from the card again when next needed.
     state_.usimMessagesMirrored.store(false);
+    state_.modemInitFlags.fetch_and(~static_cast<uint32_t>(modem::kInitUsimPhoneBookRead));
 }
 
 bool ModemSession::ClearModemStore() {

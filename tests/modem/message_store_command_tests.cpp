@@ -335,5 +335,24 @@ TEST_F(Submission, CallbackEqualToTheOwnNumberIsNotSent) {
     EXPECT_EQ(f.state.sendState.load(), kSendSubmitted);
 }
 
+TEST_F(MessageStoreCommands, TheStatusPollKeepsTheModemsCountOfNewMessages) {
+    struct Case {
+        uint8_t low, high;
+        int kept;
+    };
+    // new_sms_cnt is signed; a negative count is no new message.
+    for (const Case& c : {Case{4, 0, 4}, Case{0, 0, 0}, Case{0xFF, 0xFF, 0}}) {
+        modemtest::WorkerFixture fixture;
+        Bytes data(46, 0);
+        data[7] = c.low;  // packet bytes 12-13
+        data[8] = c.high;
+        fixture.link.On({0xCF, 1, 0}, {0, Reply(0xCF, 1, 0, data)});
+        fixture.state.newMessageCount.store(9);
+        fixture.state.dmWork.store(DM_STATUS);
+        fixture.worker.Step();
+        EXPECT_EQ(fixture.state.newMessageCount.load(), c.kept);
+    }
+}
+
 }  // namespace
 }  // namespace modem
