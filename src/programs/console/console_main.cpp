@@ -2,14 +2,18 @@
 // root and prints what the main window would show. Options:
 //   --log MASK     log levels to print (decimal; default 2047 less the status dump)
 //   --seconds N    stop after N seconds (default: run until end of input / Ctrl+C)
+//   --database F   HSDPA.mdb: once the modem is polled, synchronise its messages
+//                  and USIM phone book into F and print them
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/machine_root.h"
 #include "platform/root_check.h"
+#include "programs/console/console_sync.h"
 #include "programs/console/console_view.h"
 #include "session/modem_session.h"
 #include "startup/application.h"
@@ -26,13 +30,17 @@ void OnSignal(int) {
 int main(int argc, char** argv) {
     uint32_t mask = 0x7FF & ~0x100u;
     long seconds = -1;
+    std::string database;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
             mask = zlog::ParseMaskText(argv[++i]);
         else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::strtol(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--database") == 0 && i + 1 < argc)
+            database = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--log MASK] [--seconds N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--log MASK] [--seconds N] [--database FILE]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -56,13 +64,16 @@ int main(int argc, char** argv) {
 
     // The same modem session as the main window's, drawing through the
     // text view.
-    session::ModemSession session(session::SessionEnvironment{.view = view, .boxes = view});
+    session::ModemSession session(
+        session::SessionEnvironment{.view = view, .boxes = view, .databasePath = database});
     session.Prepare();
     if (!session.Start()) {
         std::fprintf(stdout, "no modem: the diagnostic port could not be opened\n");
         log.sink.store(nullptr);
         return 1;
     }
+    if (!database.empty() && !app::SyncAndPrintStores(session))
+        std::fprintf(stdout, "the modem did not finish its start-up; nothing synchronised\n");
     const auto start = std::chrono::steady_clock::now();
     auto nextCallTick = start;
     while (!stopRequested && !view.ExitRequested()) {
