@@ -89,6 +89,12 @@ class CommandWorker {
     bool IsDmWorkQueued(uint16_t work) const { return queue_.Contains(work); }
     uint16_t SubDmFunction(uint16_t work, uint32_t argument, FromWorker fromWorker,
                            uintptr_t data = 0);
+    // SubDmFunction's hand-over on its own, for a run of commands from the
+    // windows under one pause: PauseForUser waits until the worker waits
+    // (false when it stopped instead); the commands then run as from the
+    // worker; ResumeAfterUser lets it go on with a status poll.
+    bool PauseForUser();
+    void ResumeAfterUser();
     // Waits until the worker thread has ended (tests and shutdown).
     void JoinWorker();
     bool WorkerRunning() const { return running_.load(); }

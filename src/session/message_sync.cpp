@@ -12,6 +12,7 @@
 #include "modem/message_calls.h"
 #include "modem/work_ids.h"
 #include "session/modem_session.h"
+#include "session/worker_hold.h"
 
 namespace session {
 
@@ -64,10 +65,10 @@ void MessageSync::Tell(const char* text) {
     boxes_.Show(text, kBoxTitle, platform::MessageIcon::Information);
 }
 
-bool MessageSync::ReadInto(uint32_t storage, SmsRow& row) {
+bool MessageSync::ReadInto(WorkerHold& hold, uint32_t storage, SmsRow& row) {
     modem::OneReadCall call;
     call.slot = static_cast<uint32_t>(row.slot);
-    if (Run(worker_, modem::DM_SMS_ONE_READ, storage, Data(call)) != modem::DM_SMS_ONE_READ)
+    if (hold.Run(modem::DM_SMS_ONE_READ, storage, Data(call)) != modem::DM_SMS_ONE_READ)
         return false;
     const modem::d0::SmsReadRecord& r = call.record;
     row.time = modem::LoadLe32(r.time);
@@ -90,16 +91,17 @@ bool MessageSync::ReadInto(uint32_t storage, SmsRow& row) {
 MemoryMove MessageSync::GetMemDataToDB() {
     DebugLog(LEVEL_DB, " GetMemDataToDB ");
     MemoryMove move;
+    WorkerHold hold(worker_);
     // Listed-only rows of an earlier move stand for messages still on the
     // modem; the list below names them again.
     store_.DeleteRowsWithInfo(messaging::kStorageModem, messaging::kInfoListed);
     ListedRows sink(store_);
-    move.listResult = Run(worker_, modem::DM_SMS_GET_LIST, messaging::kStorageModem, Data(sink));
+    move.listResult = hold.Run(modem::DM_SMS_GET_LIST, messaging::kStorageModem, Data(sink));
     if (move.listResult != modem::DM_SMS_GET_LIST) return move;
 
     std::vector<SmsRow> stored;
     for (SmsRow row : store_.RowsWithInfo(messaging::kStorageModem, messaging::kInfoListed)) {
-        if (!ReadInto(messaging::kStorageModem, row)) {
+        if (!ReadInto(hold, messaging::kStorageModem, row)) {
             ++move.keptOnModem;
             continue;
         }
@@ -112,7 +114,7 @@ MemoryMove MessageSync::GetMemDataToDB() {
     }
     // Only what the table now holds leaves the modem, one message at a time.
     for (SmsRow& row : stored) {
-        if (Run(worker_, modem::DM_SMS_REMOVEATNV, static_cast<uint32_t>(row.slot)) ==
+        if (hold.Run(modem::DM_SMS_REMOVEATNV, static_cast<uint32_t>(row.slot)) ==
             modem::DM_SMS_REMOVEATNV) {
             row.infoFlag = messaging::kInfoReadAndDeleted;
             store_.UpdateRow(row);
@@ -135,10 +137,11 @@ void MessageSync::GetSimDataToDB() {
     // The mirror is rebuilt from the card, never edited in place.
     store_.DeleteUsimRows();
     ListedRows sink(store_);
-    if (Run(worker_, modem::DM_SMS_GET_LIST, messaging::kStorageUsim, Data(sink)) ==
+    WorkerHold hold(worker_);
+    if (hold.Run(modem::DM_SMS_GET_LIST, messaging::kStorageUsim, Data(sink)) ==
         modem::DM_SMS_GET_LIST) {
         for (SmsRow row : store_.RowsWithInfo(messaging::kStorageUsim, messaging::kInfoListed)) {
-            if (!ReadInto(messaging::kStorageUsim, row)) continue;
+            if (!ReadInto(hold, messaging::kStorageUsim, row)) continue;
             DebugLog(LEVEL_SMS, "GetSimDataToDB DM_SMS_ONE_READ result Msg = %s ",
                      row.message.c_str());
             if (!store_.UpdateRow(row)) {

@@ -16,6 +16,7 @@
 namespace session {
 
 class ModemSession;
+class WorkerHold;
 
 enum class CopyToUsimResult { Copied = 0, UsimFull = 1, WriteFailed = 2 };
 
@@ -61,7 +62,7 @@ class MessageSync {
     messaging::CDaoSmsDb& Store() { return store_; }
 
   private:
-    bool ReadInto(uint32_t storage, messaging::SmsRow& row);
+    bool ReadInto(WorkerHold& hold, uint32_t storage, messaging::SmsRow& row);
     void Tell(const char* text);
 
     modem::CommandWorker& worker_;

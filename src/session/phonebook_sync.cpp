@@ -7,6 +7,7 @@
 #include "modem/work_ids.h"
 #include "phonebook/usim_entry.h"
 #include "session/modem_session.h"
+#include "session/worker_hold.h"
 #include "settings/settings_file.h"
 
 namespace session {
@@ -64,7 +65,8 @@ PhoneBookRead PhoneBookSync::ReadUsimPhoneBook() {
     modem::ModemState& state = worker_.State();
     PhoneBookRead outcome = PhoneBookRead::AlreadyRead;
     if ((state.modemInitFlags.load() & modem::kInitUsimPhoneBookRead) == 0) {
-        if (Run(worker_, modem::DM_PBOOK_INFO, modem::d1::kSelectorUsim) != modem::DM_PBOOK_INFO) {
+        WorkerHold hold(worker_);
+        if (hold.Run(modem::DM_PBOOK_INFO, modem::d1::kSelectorUsim) != modem::DM_PBOOK_INFO) {
             DebugLog(LEVEL_ERR, "get sim phonebook info error ");
             return PhoneBookRead::InfoFailed;
         }
@@ -72,8 +74,8 @@ PhoneBookRead PhoneBookSync::ReadUsimPhoneBook() {
         // worker restart must not double the group.
         store_.DeleteUsimContacts();
         ContactRows sink(store_);
-        if (Run(worker_, modem::DM_PBOOK_READ, modem::d1::kTagUsim,
-                reinterpret_cast<uintptr_t>(&sink)) != modem::DM_PBOOK_READ) {
+        if (hold.Run(modem::DM_PBOOK_READ, modem::d1::kTagUsim,
+                     reinterpret_cast<uintptr_t>(&sink)) != modem::DM_PBOOK_READ) {
             DebugLog(LEVEL_ERR, "get sim phonebook data error ");
             return PhoneBookRead::ReadFailed;
         }
