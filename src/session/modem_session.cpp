@@ -113,6 +113,14 @@ void ModemSession::DropUsimMirrors(const char* messageLog, const char* contactLo
 }
 
 bool ModemSession::ClearModemStore() {
+    // Messages the modem still counts as new never reached the table: the
+    // store-wide delete would lose them, so the modem keeps its store.
+    const int unmoved = state_.newMessageCount.load();
+    if (unmoved > 0) {
+        DebugLog(LEVEL_SMS, "ClearModemStore: %d new messages not yet stored; the modem keeps them",
+                 unmoved);
+        return false;
+    }
     return modem::ClearModemStore(link_, worker_.PortSettings());
 }
 

@@ -321,6 +321,11 @@ TEST_F(SessionTest, ClearModemStoreSendsBothDeletesAndLeavesTheLinkAsItFoundIt) 
     link_.openResult = false;
     EXPECT_FALSE(session_.ClearModemStore());
     EXPECT_EQ(RequestsOf(first), 2u);
+    // New messages that never reached the table stay on the modem.
+    link_.openResult = true;
+    session_.State().newMessageCount.store(2);
+    EXPECT_FALSE(session_.ClearModemStore());
+    EXPECT_EQ(RequestsOf(first), 2u);
 }
 
 }  // namespace

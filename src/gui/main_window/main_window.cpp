@@ -198,6 +198,7 @@ void CCorbelDlg::ExitSequence() {
     exiting_ = true;
     SetWaitCursor(true);
     StopWorker();
+    if (clearModemStoreAtExit_) session_->ClearModemStore();
     QThread::msleep(kAfterStopMs);
     SetWaitCursor(false);
     done(QDialog::Accepted);
