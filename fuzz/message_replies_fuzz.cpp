@@ -10,6 +10,7 @@
 // Input: the command (one byte), the phone book's used count (one byte);
 // then the replies, each a result byte (0 good .. 4 no match), a two-byte
 // length and the packet. When the replies run out the link times out.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -44,7 +45,7 @@ class FuzzLink : public modem::ModemLink {
         const Reply& answer = replies_[next_++];
         if (answer.result != 0) return answer.result;
         if (answer.packet.size() > capacity) return 4;
-        std::memcpy(reply, answer.packet.data(), answer.packet.size());
+        std::copy(answer.packet.begin(), answer.packet.end(), reply);
         replyLength = answer.packet.size();
         largest_ = std::max(largest_, replyLength);
         return 0;
@@ -111,7 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace modem;
     switch (command) {
         case 0: {
-            const uint16_t r = run(DM_SMS_GET_LIST, 3, reinterpret_cast<uintptr_t>(&sink));
+            const uint16_t r =
+                run(DM_SMS_GET_LIST, 3,
+                    reinterpret_cast<uintptr_t>(static_cast<ListedMessageSink*>(&sink)));
             FUZZ_CHECK(OneOf(r, {DM_SMS_GET_LIST, SUB_EMPTY, SUB_REFUSED, SUB_COM_ERROR}));
             const size_t room = link.Largest() >= 9 ? (link.Largest() - 9) / 8 : 0;
             FUZZ_CHECK(sink.listed <= room);
@@ -138,7 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3: {
             state.UpdateRecords(
                 [&](ModemRecords& records) { records.usimPhoneBook.usedSlots = used; });
-            const uint16_t r = run(DM_PBOOK_READ, d1::kTagUsim, reinterpret_cast<uintptr_t>(&sink));
+            const uint16_t r =
+                run(DM_PBOOK_READ, d1::kTagUsim,
+                    reinterpret_cast<uintptr_t>(static_cast<PhoneBookEntrySink*>(&sink)));
             FUZZ_CHECK(OneOf(r, {DM_PBOOK_READ, SUB_COM_ERROR}));
             FUZZ_CHECK(sink.entries <= static_cast<size_t>(used));
             break;

@@ -1,8 +1,9 @@
 // What the callers of the store-touching message and phone-book commands
 // hand to SubDmFunction through its `data` pointer: where the rows read go
 // (the database, behind an interface so the command layer stays free of
-// it) and the buffers written or filled. Also the send slot the worker
-// submits from.
+// it) and the buffers written or filled. A sink goes as a pointer to the
+// interface itself (converted to it before the cast to uintptr_t). Also the
+// send slot the worker submits from.
 #pragma once
 
 #include <cstdint>

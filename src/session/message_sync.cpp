@@ -96,7 +96,8 @@ MemoryMove MessageSync::GetMemDataToDB() {
     // modem; the list below names them again.
     store_.DeleteRowsWithInfo(messaging::kStorageModem, messaging::kInfoListed);
     ListedRows sink(store_);
-    move.listResult = hold.Run(modem::DM_SMS_GET_LIST, messaging::kStorageModem, Data(sink));
+    modem::ListedMessageSink* listed = &sink;
+    move.listResult = hold.Run(modem::DM_SMS_GET_LIST, messaging::kStorageModem, Data(*listed));
     if (move.listResult != modem::DM_SMS_GET_LIST) return move;
 
     std::vector<SmsRow> stored;
@@ -138,7 +139,8 @@ void MessageSync::GetSimDataToDB() {
     store_.DeleteUsimRows();
     ListedRows sink(store_);
     WorkerHold hold(worker_);
-    if (hold.Run(modem::DM_SMS_GET_LIST, messaging::kStorageUsim, Data(sink)) ==
+    modem::ListedMessageSink* listed = &sink;
+    if (hold.Run(modem::DM_SMS_GET_LIST, messaging::kStorageUsim, Data(*listed)) ==
         modem::DM_SMS_GET_LIST) {
         for (SmsRow row : store_.RowsWithInfo(messaging::kStorageUsim, messaging::kInfoListed)) {
             if (!ReadInto(hold, messaging::kStorageUsim, row)) continue;

@@ -75,7 +75,8 @@ PhoneBookRead PhoneBookSync::ReadUsimPhoneBook() {
         store_.DeleteUsimContacts();
         ContactRows sink(store_);
         if (hold.Run(modem::DM_PBOOK_READ, modem::d1::kTagUsim,
-                     reinterpret_cast<uintptr_t>(&sink)) != modem::DM_PBOOK_READ) {
+                     reinterpret_cast<uintptr_t>(static_cast<modem::PhoneBookEntrySink*>(&sink))) !=
+            modem::DM_PBOOK_READ) {
             DebugLog(LEVEL_ERR, "get sim phonebook data error ");
             return PhoneBookRead::ReadFailed;
         }
