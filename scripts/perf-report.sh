@@ -8,6 +8,10 @@
 #                                     wake-ups against the floor of three
 #   the dial-up thread while connected: CPU per minute against a minute,
 #                                     wake-ups per second against its two ticks
+#   message codec throughput        against the line; listing a box and
+#                                     searching contacts per row at 100,
+#                                     1,000 and 10,000 rows against 100 rows
+#   a full USIM synchronisation     against the line time of its frames
 #   the whole GUI process (Zanto on the offscreen platform with the modem
 #   simulator): start-up to the first status poll against the waits the
 #   program imposes itself (1,000 ms of AT set-up, 300 ms before each
@@ -61,6 +65,30 @@ median="$(column "$tmp/trip.csv" median_us "BM_StatusRoundTrip/repeats:5/manual_
 line="$(column "$tmp/trip.csv" line_time_us "BM_StatusRoundTrip/repeats:5/manual_time_median")"
 row "round trip, median" "$(printf '%.0f' "$median")" "us" "$(printf '%.0f' "$line")" "us line" \
   "$(ratio "$median" "$line")"
+
+echo "Message codec and stores (bench/messaging_bench)"
+"$bench/messaging_bench" --benchmark_format=csv >"$tmp/msg.csv" 2>/dev/null
+for name in EncodeGsm DecodeGsm EncodeUcs2 DecodeUcs2; do
+  bps="$(column "$tmp/msg.csv" bytes_per_second "BM_$name")"
+  row "$name" "$(awk "BEGIN { printf \"%.1f\", $bps / 1e6 }")" "MB/s" \
+    "$LINE_BYTES_PER_S" "B/s line" "$(ratio "$bps" "$LINE_BYTES_PER_S")"
+done
+# The cost per row at 100 rows is the reference: flat means a ratio near 1.
+for name in ListReceivedBox SearchContacts; do
+  base="$(awk "BEGIN { printf \"%.1f\", $(column "$tmp/msg.csv" cpu_time "BM_$name/100") / 100 }")"
+  for rows in 100 1000 10000; do
+    per="$(awk "BEGIN { printf \"%.1f\", $(column "$tmp/msg.csv" cpu_time "BM_$name/$rows") / $rows }")"
+    row "$name, $rows rows, per row" "$per" "ns" "$base" "ns @100" "$(ratio "$per" "$base")"
+  done
+done
+
+echo "USIM synchronisation (bench/usim_sync_bench: 10 messages, 23 phone-book entries, simulator)"
+"$bench/usim_sync_bench" --benchmark_format=csv >"$tmp/sync.csv" 2>/dev/null
+name="BM_FullUsimSync/iterations:1/manual_time"
+sync="$(column "$tmp/sync.csv" sync_ms "$name")"
+line="$(column "$tmp/sync.csv" line_time_ms "$name")"
+row "full synchronisation" "$(printf '%.0f' "$sync")" "ms" "$(printf '%.0f' "$line")" "ms line" \
+  "$(ratio "$sync" "$line")"
 
 echo "Log (bench/log_bench: one DebugLog call that writes nothing)"
 "$bench/log_bench" --benchmark_format=csv >"$tmp/log.csv" 2>/dev/null

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "message_control_commands.h"
 #include "modem_simulator.h"
 #include "scenario_fields.h"
 #include "scenario_parser.h"
@@ -19,6 +20,7 @@ struct Words {
     std::vector<std::string> words;
     std::string restAfterFirst;   // the text after the first word, as typed
     std::string restAfterSecond;  // the text after the first two words, as typed
+    std::string line;             // the whole line
 };
 
 std::string TrimSpaces(const std::string& text) {
@@ -30,6 +32,7 @@ std::string TrimSpaces(const std::string& text) {
 
 Words Split(const std::string& line) {
     Words result;
+    result.line = line;
     std::istringstream stream(line);
     for (std::string word; stream >> word;) result.words.push_back(word);
     size_t position = 0;
@@ -72,6 +75,10 @@ const char* kHelp =
     "fault NAME [COUNT|always] [PARAM]   arm a fault of the diagnostic port\n"
     "fault clear [NAME]           disarm one or all faults\n"
     "faults                       list the armed faults\n"
+    "sms receive usim|modem NUMBER gsm|ucs2|raw:ENC TEXT   a message arrives\n"
+    "sms list usim|modem | sms sent | sms clear usim|modem\n"
+    "pb add usim|modem SLOT [+]NUMBER NAME|hex:BYTES   a phone-book entry\n"
+    "pb list usim|modem | pb clear usim|modem\n"
     "unplug | plug                take the modem off the bus / put it back\n"
     "ports                        show the COM numbers of MI_00, MI_01, MI_02\n"
     "dialup                       show the dial-up line (online, bytes, calls)\n"
@@ -232,6 +239,14 @@ ControlReply Quit(ModemSimulator& simulator, const Words&) {
     return ControlReply::Success();
 }
 
+ControlReply Sms(ModemSimulator& simulator, const Words& in) {
+    return SmsControl(simulator.State(), in.words, in.line);
+}
+
+ControlReply PhoneBook(ModemSimulator& simulator, const Words& in) {
+    return PhoneBookControl(simulator.State(), in.words, in.line);
+}
+
 ControlReply Help(ModemSimulator&, const Words&) {
     return ControlReply::Success(kHelp);
 }
@@ -243,7 +258,8 @@ const std::map<std::string, Command>& Commands() {
         {"get", Get},           {"set", Set},       {"dump", Dump},       {"keys", Keys},
         {"load", Load},         {"preset", Preset}, {"presets", Presets}, {"fault", Fault},
         {"faults", ListFaults}, {"unplug", Unplug}, {"plug", Plug},       {"ports", Ports},
-        {"quit", Quit},         {"help", Help},     {"dialup", DialUp},
+        {"quit", Quit},         {"help", Help},     {"dialup", DialUp},   {"sms", Sms},
+        {"pb", PhoneBook},
     };
     return commands;
 }

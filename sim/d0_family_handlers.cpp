@@ -38,6 +38,7 @@ std::optional<DiagReply> AnswerSetCentreAddress(const DiagRequest& request, Scen
 void RegisterD0FamilyHandlers(DiagHandlerTable& table) {
     table.Register(kFamilyD0, kD0StoreInfo, AnswerStoreInfo);
     table.Register(kFamilyD0, kD0SetCentreAddress, AnswerSetCentreAddress);
+    RegisterMessageStoreHandlers(table);
 }
 
 }  // namespace zsim

@@ -4,6 +4,7 @@
 
 #include "cf_family_handlers.h"
 #include "d0_family_handlers.h"
+#include "d1_family_handlers.h"
 #include "d2_family_handlers.h"
 #include "key_handlers.h"
 #include "nv_family_handlers.h"
@@ -66,6 +67,7 @@ DiagHandlerTable MakeModemHandlerTable() {
     RegisterCfFamilyHandlers(table);
     RegisterD2FamilyHandlers(table);
     RegisterD0FamilyHandlers(table);
+    RegisterD1FamilyHandlers(table);
     RegisterKeyHandlers(table);
     RegisterNvFamilyHandlers(table);
     return table;

@@ -153,6 +153,49 @@ struct NetworkScenario {
 // The modem's non-volatile items as last written; an item never written
 // reads as zeros.
 using NvItems = std::map<uint16_t, std::vector<uint8_t>>;
+// One stored message, as the read command gives it back.
+struct StoredMessage {
+    uint32_t tag = 2;               // 1 read, 2 unread, other values outgoing
+    uint8_t encoding = 9;           // 9 GSM (one septet per byte), 4 UCS-2, others local
+    std::string callback;           // ASCII digits, at most 36
+    std::vector<uint8_t> userData;  // at most 255 bytes
+    uint32_t time = 0;
+    uint16_t pageIndex = 1;
+    uint16_t maxPage = 1;
+    uint16_t pageCount = 1;
+};
+
+// A message the program submitted.
+struct Submission {
+    std::string destination;
+    std::string callback;
+    uint8_t encoding = 0;
+    std::vector<uint8_t> userData;
+};
+
+enum class SubmitOutcome { Accepted, Refused };
+
+// One phone-book entry.
+struct PhoneBookEntry {
+    std::string number;         // as written (dial field)
+    std::vector<uint8_t> name;  // the name field's bytes as written (a 0x80 mark kept)
+    uint8_t numberType = 0xA1;  // 0x91 international, 0xA1 national
+};
+
+// The stores of the card and of the modem: not settings (neither dumped
+// nor loaded), and kept over an unplug as a card keeps them.
+struct MessageStores {
+    std::map<uint32_t, StoredMessage> usim;   // slots 0 .. usimSlots-1
+    std::map<uint32_t, StoredMessage> modem;  // slots 0 .. modemSlots-1
+    std::vector<Submission> submitted;
+    // The pending submission: when its result is due (steady clock, ms).
+    std::optional<uint64_t> resultDueMs;
+    std::map<uint32_t, PhoneBookEntry> usimBook;    // slots 1 .. total
+    std::map<uint32_t, PhoneBookEntry> secondBook;  // slots 1 .. total
+    // Where the next chunked read of a phone book goes on (the slot after
+    // the last entry given); an information request starts over.
+    uint32_t readCursor = 0;
+};
 
 // The message store of the modem.
 struct SmsScenario {
@@ -162,6 +205,20 @@ struct SmsScenario {
     // The message-centre address as last set by the program.
     std::string centreAddress;
     std::string centreType;  // "145" international, "129" otherwise
+    uint8_t modemSlots = 100;
+    // The result a submission gets, and after how long the modem has it.
+    SubmitOutcome submitOutcome = SubmitOutcome::Accepted;
+    int submitDelayMs = 500;
+    // A damaged message: reading this slot of the modem memory is refused
+    // (-1: none).
+    int unreadableSlot = -1;
+};
+
+// The phone books of the card and of the modem.
+struct PhoneBookScenario {
+    uint16_t usimSlots = 250;
+    uint16_t maxNameLength = 14;
+    uint16_t secondSlots = 100;
 };
 
 // What the modem counts since it was last powered on (plugged in); not a
@@ -188,6 +245,8 @@ struct ScenarioData {
     DialUpScenario dialup;
     NetworkScenario network;
     NvItems nvItems;
+    PhoneBookScenario phoneBook;
+    MessageStores stores;
     PowerOnSession session;
 };
 

@@ -214,6 +214,22 @@ std::vector<ScenarioField> SmsFields() {
         [](auto& d) -> auto& { return d.sms.centreAddress; }));
     fields.push_back(TextField(
         "sms.centre_type", 3, [](auto& d) -> auto& { return d.sms.centreType; }));
+    fields.push_back(IntegerField<uint8_t>(
+        "sms.modem_slots", [](auto& d) -> auto& { return d.sms.modemSlots; }));
+    fields.push_back(ChoiceField<SubmitOutcome>(
+        "sms.submit_result",
+        {{"accepted", SubmitOutcome::Accepted}, {"refused", SubmitOutcome::Refused}},
+        [](auto& d) -> auto& { return d.sms.submitOutcome; }));
+    fields.push_back(BoundedIntegerField<int>(
+        "sms.submit_delay_ms", 0, 600000, [](auto& d) -> auto& { return d.sms.submitDelayMs; }));
+    fields.push_back(BoundedIntegerField<int>(
+        "sms.unreadable_slot", -1, 255, [](auto& d) -> auto& { return d.sms.unreadableSlot; }));
+    fields.push_back(IntegerField<uint16_t>(
+        "pb.usim_slots", [](auto& d) -> auto& { return d.phoneBook.usimSlots; }));
+    fields.push_back(BoundedIntegerField<uint16_t>(
+        "pb.max_name_length", 1, 64, [](auto& d) -> auto& { return d.phoneBook.maxNameLength; }));
+    fields.push_back(IntegerField<uint16_t>(
+        "pb.second_slots", [](auto& d) -> auto& { return d.phoneBook.secondSlots; }));
     return fields;
 }
 

@@ -223,6 +223,15 @@ bool CDaoSmsDb::DeleteByTag(int storage, int tag) {
     return t.Began() && s.Run() && t.Commit() == store::Outcome::Committed;
 }
 
+bool CDaoSmsDb::DeleteRowsWithInfo(int storage, int infoFlag) {
+    Connection* c = Connection::ForThread(path_);
+    if (!c) return false;
+    Transaction t(*c);
+    Statement s(*c, "DELETE FROM quillon_sms WHERE storagetype = ?1 AND info_flag = ?2");
+    s.Bind(1, static_cast<int64_t>(storage)).Bind(2, static_cast<int64_t>(infoFlag));
+    return t.Began() && s.Run() && t.Commit() == store::Outcome::Committed;
+}
+
 bool CDaoSmsDb::DeleteDrafts() {
     Connection* c = Connection::ForThread(path_);
     if (!c) return false;

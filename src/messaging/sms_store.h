@@ -75,6 +75,9 @@ class CDaoSmsDb {
     int SlotOfRow(int64_t index) const;
     bool DeleteUsimRows();
     bool DeleteByTag(int storage, int tag);
+    // Drops the rows of a storage with the given info_flag (listed-only
+    // rows of messages that stay on the modem and are listed again).
+    bool DeleteRowsWithInfo(int storage, int infoFlag);
     bool DeleteDrafts();
 
     // A box as the messaging window lists it (newest first; the USIM box by

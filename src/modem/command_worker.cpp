@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "modem/port_search.h"
 #include "log/debug_log.h"
+#include "modem/message_store_commands.h"
+#include "modem/port_search.h"
 #include "modem/work_items.h"
 #include "platform/thread_name.h"
 #include "settings/settings_file.h"
@@ -39,6 +40,8 @@ bool CommandWorker::UserDmRestart() {
     state.showNetworkName.store(settings::Read(settings::kShowNetworkName) != 0);
 
     state.linkFailureCode.store(0);
+    // A new worker reads the phone book and sets the message centre again.
+    state.modemInitFlags.store(0);
     int serviceIndex = state.driverServiceIndex.load();
     linkSettings_.portNumber = zlink::FindDiagPort(env_.boxes, serviceIndex);
     state.driverServiceIndex.store(serviceIndex);
@@ -180,7 +183,9 @@ bool CommandWorker::ChooseNext() {
     } else if (auto next = queue_.TakeHead()) {
         SetDmWork(*next);
     } else if (DmWork() != DM_WAIT_WORK) {
-        SetDmWork(DM_STATUS);
+        // A submission waiting for its result is asked in place of a
+        // status poll, once a period.
+        SetDmWork(SubmissionResultDue(*this) ? DM_SMS_INSPECTED : DM_STATUS);
     }
     return true;
 }
@@ -284,32 +289,36 @@ void CommandWorker::RemoveDmWork(uint16_t work) {
     queue_.Remove(work);
 }
 
+bool CommandWorker::PauseForUser() {
+    PostDmWork(DM_STOP_WORK, QueueEnd::Tail);
+    env_.view.SetCursor(Cursor::Wait);
+    for (;;) {
+        env_.clock.Sleep(kPacingMs);
+        const uint16_t now = DmWork();
+        if (now == DM_WAIT_WORK) return true;
+        if (now == DM_STOPPED || now == DM_END_WORK) {
+            env_.view.SetCursor(Cursor::Normal);
+            return false;
+        }
+        env_.view.DispatchOnePendingMessage();
+    }
+}
+
+void CommandWorker::ResumeAfterUser() {
+    if (!IsStoppedOrEnding(DmWork())) PostDmWork(DM_STATUS, QueueEnd::Head);
+    env_.view.SetCursor(Cursor::Normal);
+}
+
 uint16_t CommandWorker::SubDmFunction(uint16_t work, uint32_t argument, FromWorker fromWorker,
                                       uintptr_t data) {
     SubFunctionFn fn = FindSubFunction(work);
     if (!fn) return SUB_BAD_ARGUMENT;
-    if (fromWorker == FromWorker::No) {
-        PostDmWork(DM_STOP_WORK, QueueEnd::Tail);
-        env_.view.SetCursor(Cursor::Wait);
-        for (;;) {
-            env_.clock.Sleep(kPacingMs);
-            const uint16_t now = DmWork();
-            if (now == DM_WAIT_WORK) break;
-            if (now == DM_STOPPED || now == DM_END_WORK) {
-                env_.view.SetCursor(Cursor::Normal);
-                return SUB_WORKER_STOPPED;
-            }
-            env_.view.DispatchOnePendingMessage();
-        }
-    }
+    if (fromWorker == FromWorker::No && !PauseForUser()) return SUB_WORKER_STOPPED;
     DebugLog(LEVEL_DM, "sub %s", WorkName(work));
     uint16_t result = fn(*this, argument, data);
     if (fromWorker == FromWorker::No) {
-        if (IsStoppedOrEnding(DmWork()))
-            result = SUB_WORKER_STOPPED;
-        else
-            PostDmWork(DM_STATUS, QueueEnd::Head);
-        env_.view.SetCursor(Cursor::Normal);
+        if (IsStoppedOrEnding(DmWork())) result = SUB_WORKER_STOPPED;
+        ResumeAfterUser();
     }
     return result;
 }

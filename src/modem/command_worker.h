@@ -90,6 +90,12 @@ class CommandWorker {
     bool IsDmWorkQueued(uint16_t work) const { return queue_.Contains(work); }
     uint16_t SubDmFunction(uint16_t work, uint32_t argument, FromWorker fromWorker,
                            uintptr_t data = 0);
+    // SubDmFunction's hand-over on its own, for a run of commands from the
+    // windows under one pause: PauseForUser waits until the worker waits
+    // (false when it stopped instead); the commands then run as from the
+    // worker; ResumeAfterUser lets it go on with a status poll.
+    bool PauseForUser();
+    void ResumeAfterUser();
     // Waits until the worker thread has ended (tests and shutdown).
     void JoinWorker();
     bool WorkerRunning() const { return running_.load(); }
@@ -147,6 +153,9 @@ class CommandWorker {
     // Whether the diagnostic port is open (commands that must not touch a
     // closed port).
     bool LinkOpen() const { return env_.link.IsOpen(); }
+    // The line settings the worker last opened the port with (the exit's
+    // clean-up opens it again with them).
+    LinkSettings PortSettings() const { return linkSettings_; }
 
     // The texts of a failed link, by linkFailureCode.
     void ShowLinkFailure(int value);

@@ -5,6 +5,7 @@
 
 #include "log/debug_log.h"
 #include "modem/command_worker.h"
+#include "modem/message_exchange.h"
 #include "modem/message_requests.h"
 #include "modem/work_ids.h"
 
@@ -15,32 +16,9 @@ constexpr uint32_t kSlowTimeoutMs = 10000;
 constexpr uint32_t kPhoneBookTimeoutMs = 6000;
 constexpr uint32_t kPbInfoPauseMs = 10;
 
-struct Outcome {
-    uint8_t result = 0;  // transaction result, 0 = a reply came
-    uint16_t status = 0;
-};
-
-template <typename Packet>
-Outcome Send(CommandWorker& worker, const Packet& packet, uint32_t timeoutMs,
-             std::array<uint8_t, kReplyBufferSize>& reply) {
-    size_t length = 0;
-    Outcome out;
-    out.result = worker.Exchange(reinterpret_cast<const uint8_t*>(&packet), sizeof packet,
-                                 reply.data(), reply.size(), length, timeoutMs);
-    if (out.result == 0 && length >= sizeof(ReplyHeader)) out.status = LoadLe16(reply.data() + 3);
-    return out;
-}
-
-template <typename Packet>
-Outcome Send(CommandWorker& worker, const Packet& packet, uint32_t timeoutMs) {
-    std::array<uint8_t, kReplyBufferSize> reply{};
-    return Send(worker, packet, timeoutMs, reply);
-}
-
-uint16_t Result(const Outcome& o, uint16_t success) {
-    if (o.result != 0) return SUB_COM_ERROR;
-    return o.status != 0 ? static_cast<uint16_t>(SUB_REFUSED) : success;
-}
+using message_exchange::Outcome;
+using message_exchange::Result;
+using message_exchange::Send;
 
 }  // namespace
 
@@ -98,7 +76,7 @@ uint16_t PbInfoSubFunction(CommandWorker& worker, uint32_t selector, uintptr_t) 
     const auto request =
         selector <= 0xFF ? MakePbInfoRequest(static_cast<uint8_t>(selector)) : std::nullopt;
     if (!request) return SUB_BAD_ARGUMENT;
-    std::array<uint8_t, kReplyBufferSize> reply{};
+    message_exchange::ReplyBuffer reply{};
     // A lost reply is tried again, seven times at most; a refusal is final.
     for (int attempt = 1;; ++attempt) {
         worker.Clock().Sleep(kPbInfoPauseMs);

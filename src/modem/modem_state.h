@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "modem/message_calls.h"
 #include "modem/secret_codes.h"
 #include "modem/work_ids.h"
 
@@ -89,6 +90,8 @@ struct ModemRecords {
     bool clockBaseSet = false;
     PhoneBookCapacity usimPhoneBook;
     PhoneBookCapacity secondPhoneBook;
+    // The message being submitted.
+    SendSlot sendSlot;
 };
 
 struct ModemState {
@@ -104,6 +107,19 @@ struct ModemState {
     std::atomic<bool> invalidUsim{false};
     std::atomic<bool> apnSet{false};
     std::atomic<bool> smsReady{false};
+
+    // Messages: SendState (SendProgress), the entry count of the last list
+    // reply, the modem's count of new messages (new_sms_cnt of the status
+    // reply) and whether the USIM box has been mirrored since it was last
+    // dropped.
+    std::atomic<int> sendState{kSendIdle};
+    std::atomic<int> lastListCount{0};
+    std::atomic<int> newMessageCount{0};
+    std::atomic<bool> usimMessagesMirrored{false};
+    // When the current submission went out and when its result is asked
+    // for next (ModemClock milliseconds).
+    std::atomic<uint64_t> submittedAtMs{0};
+    std::atomic<uint64_t> nextResultPollMs{0};
 
     // What DM_SIM_READ learnt of the USIM type.
     std::atomic<bool> usimTypeReported{false};

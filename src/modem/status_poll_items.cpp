@@ -1,6 +1,8 @@
 // The status poll and the start-up wait for service: both send the status
 // request; the poll hands the reply to the status display, the wait only
 // looks for service.
+#include <algorithm>
+
 #include "log/debug_log.h"
 #include "modem/cf_exchange.h"
 #include "modem/command_worker.h"
@@ -43,6 +45,9 @@ void RunStatusPoll(CommandWorker& worker) {
     const std::string providerName = ProviderNameOf(reply);
     worker.State().UpdateRecords([&](ModemRecords& r) { r.providerName = providerName; });
     worker.State().lastRegistrationCause.store(reply.anyCauseErr);
+    // The modem's count of new messages decides whether the messaging panel
+    // moves the modem's messages into the store.
+    worker.State().newMessageCount.store(std::max<int>(0, reply.NewSmsCount()));
     LogStatusReply(reply);
 
     // The display reads sys_mode and ons_record for the network mode indicator

@@ -4,6 +4,7 @@
 
 #include "modem/device_command_items.h"
 #include "modem/message_commands.h"
+#include "modem/message_store_commands.h"
 #include "modem/sim_items.h"
 #include "modem/startup_commands.h"
 #include "modem/status_items.h"

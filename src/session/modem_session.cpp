@@ -5,6 +5,7 @@
 
 #include "log/debug_log.h"
 #include "modem/comm_port_link.h"
+#include "modem/modem_store_clear.h"
 #include "session/qos_profile.h"
 #include "session/usim_mirror_rows.h"
 #include "settings/settings_file.h"
@@ -120,6 +121,21 @@ void ModemSession::DropUsimMirrors(const char* messageLog, const char* contactLo
     if (!path.empty()) app::DeleteUsimMessageRows(path);
     DebugLog(LEVEL_PB, "%s", contactLog);
     if (!path.empty()) app::DeleteUsimContactRows(path);
+    // Both are read from the card again when next needed.
+    state_.usimMessagesMirrored.store(false);
+    state_.modemInitFlags.fetch_and(~static_cast<uint32_t>(modem::kInitUsimPhoneBookRead));
+}
+
+bool ModemSession::ClearModemStore() {
+    // Messages the modem still counts as new never reached the table: the
+    // store-wide delete would lose them, so the modem keeps its store.
+    const int unmoved = state_.newMessageCount.load();
+    if (unmoved > 0) {
+        DebugLog(LEVEL_SMS, "ClearModemStore: %d new messages not yet stored; the modem keeps them",
+                 unmoved);
+        return false;
+    }
+    return modem::ClearModemStore(link_, worker_.PortSettings());
 }
 
 void ModemSession::InitMember() {

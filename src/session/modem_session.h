@@ -121,6 +121,12 @@ class ModemSession {
     dialup::DialUpThread& DialUp() { return *dialUp_; }
     modem::ModemClock& Clock() { return env_.clock; }
     const std::string& DatabasePath() const { return env_.databasePath; }
+    platform::MessageBoxService& Boxes() { return env_.boxes; }
+    // At exit, after Stop: the modem's own message store emptied on the
+    // diagnostic link (opened for it when closed, and closed again). Not
+    // while the modem counts new messages that were never moved into the
+    // table (false then, as when the port does not open).
+    bool ClearModemStore();
 
   private:
     void ReadSettings();

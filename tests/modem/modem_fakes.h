@@ -29,7 +29,7 @@ using Bytes = std::vector<uint8_t>;
 // "StopTimer:9999", "Enable:1007=1",
 // "Show:1214=0", "ClosePanels", "Topmost:1", "Progress:0", "Cursor:1",
 // "Pin:2/3", "SendMain:0x5F9/11", "SendSettings:0x5F7/7", "PostSettings:0x5F7/-1",
-// "PostSms:0x5F5/1", "SearchFailed".
+// "PostSms:0x5F5/1/0" (wParam, then lParam), "SearchFailed".
 class FakeView : public modem::MainView {
   public:
     platform::MessageAnswer boxAnswer = platform::MessageAnswer::Ok;
@@ -151,8 +151,9 @@ class FakeView : public modem::MainView {
     class MessagingWindow : public modem::MessagingView {
       public:
         explicit MessagingWindow(FakeView& view) : view_(view) {}
-        void Post(uint32_t message, uint64_t w, int64_t) override {
-            view_.Record("PostSms:" + Hex(message) + "/" + std::to_string(w));
+        void Post(uint32_t message, uint64_t w, int64_t l) override {
+            view_.Record("PostSms:" + Hex(message) + "/" + std::to_string(w) + "/" +
+                         std::to_string(l));
         }
 
       private:

@@ -290,3 +290,42 @@ TEST_F(SessionTest, StopBeforeStartIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, DroppedMirrorsAreReadFromTheCardAgain) {
+    session_.State().usimMessagesMirrored.store(true);
+    session_.State().modemInitFlags.store(modem::kInitUsimPhoneBookRead |
+                                          modem::kInitSmsCentreAccepted);
+    session_.DropUsimMirrors("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
+    EXPECT_FALSE(session_.State().usimMessagesMirrored.load());
+    EXPECT_EQ(session_.State().modemInitFlags.load(), modem::kInitSmsCentreAccepted);
+}
+
+TEST_F(SessionTest, ClearModemStoreSendsBothDeletesAndLeavesTheLinkAsItFoundIt) {
+    const modemtest::Bytes first = {0xD0, 3, 0, 3, 0, 0, 0, 1};
+    const modemtest::Bytes second = {0xD0, 3, 0, 3, 0, 0, 0, 2};
+    // Closed: opened for the two requests and closed again.
+    EXPECT_TRUE(session_.ClearModemStore());
+    EXPECT_EQ(RequestsOf(first), 1u);
+    EXPECT_EQ(RequestsOf(second), 1u);
+    EXPECT_EQ(link_.openCount, 1);
+    EXPECT_EQ(link_.closeCount, 1);
+    // Open: left open.
+    link_.Open({});
+    EXPECT_TRUE(session_.ClearModemStore());
+    EXPECT_TRUE(link_.IsOpen());
+    EXPECT_EQ(RequestsOf(second), 2u);
+    // A port that does not open: nothing sent.
+    link_.Close();
+    link_.openResult = false;
+    EXPECT_FALSE(session_.ClearModemStore());
+    EXPECT_EQ(RequestsOf(first), 2u);
+    // New messages that never reached the table stay on the modem.
+    link_.openResult = true;
+    session_.State().newMessageCount.store(2);
+    EXPECT_FALSE(session_.ClearModemStore());
+    EXPECT_EQ(RequestsOf(first), 2u);
+}
+
+}  // namespace

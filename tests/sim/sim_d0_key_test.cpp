@@ -64,7 +64,7 @@ TEST_F(D0FamilyTest, TheMessageCentreAddressIsStored) {
 }
 
 TEST_F(D0FamilyTest, OtherMessageCommandsAreUnknown) {
-    EXPECT_EQ(Ask({0xD0, 0x04, 0x00, 0x02, 0x00, 0x00, 0x00}), ReplyPacket(0xD0, 4, 1));
+    EXPECT_EQ(Ask({0xD0, 0x0A, 0x00, 0x02, 0x00, 0x00, 0x00}), ReplyPacket(0xD0, 10, 1));
 }
 
 using EndKeyTest = SimulatorTest;

@@ -214,6 +214,7 @@ void CCorbelDlg::ExitSequence() {
     exiting_ = true;
     SetWaitCursor(true);
     StopWorker();
+    if (clearModemStoreAtExit_) session_->ClearModemStore();
     QThread::msleep(kAfterStopMs);
     SetWaitCursor(false);
     done(QDialog::Accepted);

@@ -187,6 +187,7 @@ class CCorbelDlg : public QDialog {
 
     bool initialised_ = false;
     bool exiting_ = false;
+    bool clearModemStoreAtExit_ = false;  // the exit button, not the tray's exit
     bool destroying_ = false;
     bool finished_ = false;
     bool minimised_ = false;

@@ -26,7 +26,12 @@ constexpr modem::WorkId kEngineeringReads[] = {
 }  // namespace
 
 void CCorbelDlg::ConnectButtons() {
-    connect(controls_.Button(ctl::kClose), &QPushButton::clicked, this, &CCorbelDlg::ExitSequence);
+    // Only the exit button empties the modem's own message store on the way out.
+    connect(controls_.Button(ctl::kClose), &QPushButton::clicked, this, [this] {
+        clearModemStoreAtExit_ = true;
+        ExitSequence();
+        if (!exiting_) clearModemStoreAtExit_ = false;
+    });
     connect(controls_.Button(ctl::kMinimise), &QPushButton::clicked, this,
             &CCorbelDlg::MinimiseToTray);
     connect(controls_.Button(ctl::kSettings), &QPushButton::clicked, this,

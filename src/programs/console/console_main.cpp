@@ -3,15 +3,19 @@
 //   --log MASK     log levels to print (decimal; default 2047 less the status dump)
 //   --seconds N    stop after N seconds (default: run until end of input / Ctrl+C)
 //   --connect      press "인터넷 연결" as soon as the modem is ready
+//   --database F   HSDPA.mdb: once the modem is polled, synchronise its messages
+//                  and USIM phone book into F and print them
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/machine_root.h"
 #include "platform/root_check.h"
+#include "programs/console/console_sync.h"
 #include "programs/console/console_view.h"
 #include "ras/dial_service.h"
 #include "session/modem_session.h"
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
     uint32_t mask = 0x7FF & ~0x100u;
     long seconds = -1;
     bool connect = false;
+    std::string database;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
             mask = zlog::ParseMaskText(argv[++i]);
@@ -37,8 +42,12 @@ int main(int argc, char** argv) {
             seconds = std::strtol(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--connect") == 0)
             connect = true;
+        else if (std::strcmp(argv[i], "--database") == 0 && i + 1 < argc)
+            database = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--log MASK] [--seconds N] [--connect]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--log MASK] [--seconds N] [--connect] [--database FILE]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -63,14 +72,16 @@ int main(int argc, char** argv) {
     // The same modem session as the main window's, drawing through the
     // text view.
     std::unique_ptr<ras::DialService> dialService = ras::OpenDialService(root);
-    session::ModemSession session(
-        session::SessionEnvironment{.view = view, .boxes = view, .dialService = dialService.get()});
+    session::ModemSession session(session::SessionEnvironment{
+        .view = view, .boxes = view, .databasePath = database, .dialService = dialService.get()});
     session.Prepare();
     if (!session.Start()) {
         std::fprintf(stdout, "no modem: the diagnostic port could not be opened\n");
         log.sink.store(nullptr);
         return 1;
     }
+    if (!database.empty() && !app::SyncAndPrintStores(session))
+        std::fprintf(stdout, "the modem did not finish its start-up; nothing synchronised\n");
     const auto start = std::chrono::steady_clock::now();
     auto nextCallTick = start;
     while (!stopRequested && !view.ExitRequested()) {
