@@ -74,4 +74,25 @@ TEST(QtMainViewTest, AStatusTextByCodeMakesTheNextTextCrossAgain) {
                                                         "StatusText:banner", "InfoLine:12:00:01"}));
 }
 
+TEST(QtMainViewTest, AButtonStateCrossesOnlyWhenItChanges) {
+    FakeView target;
+    app::QtMainView view(target);
+    FromEngineThread([&] {
+        view.EnableButton(modem::kButtonConnect, modem::Enable::On);
+        view.EnableButton(modem::kButtonConnect, modem::Enable::Off);
+        view.EnableButton(modem::kButtonConnect, modem::Enable::On);  // on its way: crosses
+        view.EnableButton(modem::kButtonSettings, modem::Enable::On);
+    });
+    FromEngineThread([&] {
+        for (int poll = 0; poll < 3; ++poll) {
+            view.EnableButton(modem::kButtonConnect, modem::Enable::On);
+            view.EnableButton(modem::kButtonSettings, modem::Enable::On);
+        }
+        view.EnableButton(modem::kButtonConnect, modem::Enable::Off);
+    });
+    EXPECT_EQ(target.Calls(),
+              (std::vector<std::string>{"Enable:1000=1", "Enable:1000=0", "Enable:1000=1",
+                                        "Enable:1007=1", "Enable:1000=0"}));
+}
+
 }  // namespace

@@ -99,7 +99,20 @@ void QtMainView::StopTimer(int timerId) {
 }
 
 void QtMainView::EnableButton(int controlId, modem::Enable enable) {
-    Post([this, controlId, enable] { target_.EnableButton(controlId, enable); });
+    {
+        std::lock_guard lock(buttonsMutex_);
+        ButtonState& button = buttons_[controlId];
+        if (button.known && button.pending == 0 && button.enable == enable) return;
+        ++button.pending;
+    }
+    Post([this, controlId, enable] {
+        target_.EnableButton(controlId, enable);
+        std::lock_guard lock(buttonsMutex_);
+        ButtonState& button = buttons_[controlId];
+        button.enable = enable;
+        button.known = true;
+        --button.pending;
+    });
 }
 
 void QtMainView::ShowControl(int controlId, modem::Visibility visibility) {

@@ -15,13 +15,16 @@
 // The crossing itself is gui_thread.h, shared by every Qt object that the
 // engine's threads call.
 //
-// The status text and the info line are handed over only when they change:
-// the engine repeats them on every poll, and a poll that changes nothing
-// should not wake the GUI thread.
+// The status text, the info line and the buttons' enabled states are handed
+// over only when they change: the engine repeats them on every poll, and a
+// poll that changes nothing should not wake the GUI thread. (After its
+// initialisation the window changes the buttons the engine drives only
+// through this view, so what the view handed over is what they show.)
 #pragma once
 
 #include <QObject>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -98,10 +101,19 @@ class QtMainView : public QObject, public modem::MainView, public platform::Mess
     void HandOverText(TextLabel& label, const std::string& text,
                       void (modem::MainView::*set)(const std::string&));
 
+    // The same for a button's enabled state.
+    struct ButtonState {
+        modem::Enable enable = modem::Enable::On;
+        bool known = false;
+        int pending = 0;
+    };
+
     modem::MainView& target_;
     std::atomic<int> waitingCallers_{0};
     TextLabel statusText_;
     TextLabel infoLine_;
+    std::mutex buttonsMutex_;
+    std::map<int, ButtonState> buttons_;
 };
 
 }  // namespace app
