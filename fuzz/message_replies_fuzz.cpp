@@ -1,160 +1,96 @@
-// The replies of the message and phone-book commands that fill the stores,
-// reached through SubDmFunction as the synchronisation reaches them: the
-// list, the read of one message, the write, the chunked phone-book read, and
-// the submission result the worker asks for.
+// The modem's message-list and phone-book read replies (families 0xD0 and
+// 0xD1) and the contacts made of phone-book entries: a reader takes only
+// what the reply holds (the reply is an exact-size buffer, so reading past
+// it is a sanitizer error), and a contact's texts stay within their fields.
+// An entry built for a contact reads back with the contact's number.
 //
-// Properties: a command never hands on more entries than the reply holds;
-// a read that fails leaves the caller's record as it was; every result is
-// one of the command's own; the submission's state stays in range.
-//
-// Input: the command (one byte), the phone book's used count (one byte);
-// then the replies, each a result byte (0 good .. 4 no match), a two-byte
-// length and the packet. When the replies run out the link times out.
+// Input: the number of phone-book entries asked for (one byte, signed), a
+// number, a name (each one length byte and its bytes), then the reply.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzz_check.h"
-#include "log/debug_log.h"
-#include "modem/command_worker.h"
-#include "modem/message_calls.h"
-#include "modem/message_store_commands.h"
-#include "modem/modem_fakes.h"
+#include "modem/le_bytes.h"
+#include "modem/message_requests.h"
+#include "phonebook/usim_entry.h"
 
 namespace {
 
-constexpr size_t kMaxReplyLength = 2047;
-constexpr int kExchangeLimit = 200;
+using modem::d1::PbEntryRecord;
 
-struct Reply {
-    uint8_t result;
-    std::vector<uint8_t> packet;
-};
-
-class FuzzLink : public modem::ModemLink {
-  public:
-    explicit FuzzLink(std::vector<Reply> replies) : replies_(std::move(replies)) {}
-    bool Open(const modem::LinkSettings&) override { return true; }
-    void Close() override {}
-    bool IsOpen() const override { return true; }
-    uint8_t Transact(const uint8_t*, size_t, uint8_t* reply, size_t capacity, uint32_t,
-                     size_t& replyLength) override {
-        FUZZ_CHECK(++exchanges_ <= kExchangeLimit);
-        replyLength = 0;
-        if (next_ == replies_.size()) return 3;
-        const Reply& answer = replies_[next_++];
-        if (answer.result != 0) return answer.result;
-        if (answer.packet.size() > capacity) return 4;
-        std::copy(answer.packet.begin(), answer.packet.end(), reply);
-        replyLength = answer.packet.size();
-        largest_ = std::max(largest_, replyLength);
-        return 0;
-    }
-    size_t Largest() const { return largest_; }
-
-  private:
-    std::vector<Reply> replies_;
-    size_t next_ = 0;
-    int exchanges_ = 0;
-    size_t largest_ = 0;
-};
-
-class CountingSink : public modem::ListedMessageSink, public modem::PhoneBookEntrySink {
-  public:
-    bool AddListed(uint32_t, const modem::ListedMessage&) override { return ++listed, true; }
-    bool AddEntry(const modem::d1::PbEntryRecord& e, uint16_t) override {
-        FUZZ_CHECK(e.statusOrSelector == 0);
-        return ++entries, true;
-    }
-    size_t listed = 0;
-    size_t entries = 0;
-};
-
-bool OneOf(uint16_t result, std::initializer_list<uint16_t> allowed) {
-    for (uint16_t a : allowed)
-        if (a == result) return true;
-    return false;
+void CheckContact(const PbEntryRecord& entry, uint16_t tag) {
+    const std::optional<phonebook::Contact> contact = phonebook::ContactFromEntry(entry, tag);
+    FUZZ_CHECK(contact.has_value() == (entry.statusOrSelector == 0));
+    if (!contact) return;
+    const bool usim = tag == modem::d1::kTagUsim;
+    FUZZ_CHECK(contact->number.size() <=
+               (usim ? phonebook::kUsimNumberDigits + 1 : modem::d1::kDialSize + 1));
+    FUZZ_CHECK(contact->number.find('\0') == std::string::npos);
+    FUZZ_CHECK(std::none_of(contact->number.begin(), contact->number.end(),
+                            [](char c) { return c >= 'A' && c <= 'Z'; }));
+    FUZZ_CHECK(contact->name.size() <= modem::d1::kNameSize);
+    FUZZ_CHECK(contact->name.find('\0') == std::string::npos);
+    FUZZ_CHECK(contact->group == (usim ? phonebook::kUsimGroup : phonebook::kNoGroup));
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zlog::State().levelMask.store(0);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zfuzz::InputReader input(data, size);
-    const int command = input.Byte() % 5;
-    const int used = input.Byte();
-    std::vector<Reply> replies;
-    while (input.Left() >= 3) {
-        Reply reply;
-        reply.result = static_cast<uint8_t>(input.Byte() % 5);
-        const size_t length = std::min<size_t>(input.Le16(), kMaxReplyLength);
-        const std::string_view bytes = input.Text(length);
-        reply.packet.assign(bytes.begin(), bytes.end());
-        replies.push_back(std::move(reply));
+    const int expected = static_cast<int8_t>(input.Byte());
+    const std::string number(input.ShortText());
+    const std::string name(input.ShortText());
+    const std::string_view rest = input.Rest();
+    // The reply in a buffer of its own size.
+    const std::vector<uint8_t> reply(rest.begin(), rest.end());
+    const uint8_t* bytes = reply.data();
+    const size_t length = reply.size();
+
+    const modem::ListReply list = modem::ReadListReply(bytes, length);
+    if (length < sizeof(modem::d0::ListReplyHead)) {
+        FUZZ_CHECK(list.entries.empty());
+    } else {
+        const size_t room =
+            (length - sizeof(modem::d0::ListReplyHead)) / sizeof(modem::d0::SmsListEntry);
+        FUZZ_CHECK(list.entries.size() == std::min<size_t>(list.count, room));
+        for (size_t i = 0; i < list.entries.size(); ++i) {
+            const uint8_t* at = bytes + sizeof(modem::d0::ListReplyHead) + i * 8;
+            FUZZ_CHECK(list.entries[i].slot == modem::LoadLe32(at));
+            FUZZ_CHECK(list.entries[i].tag == modem::LoadLe32(at + 4));
+        }
     }
 
-    modem::ModemState state;
-    modemtest::FakeView view;
-    FuzzLink link(std::move(replies));
-    modemtest::FakeClock clock;
-    testsupport::RecordingMessageBoxes boxes;
-    modem::CommandWorker worker(
-        {state, view, link, clock, boxes, nullptr, modem::Threading::Manual});
-    worker.AttachMessagingView(&view.messaging);
-    CountingSink sink;
-    const auto run = [&](uint16_t work, uint32_t argument, uintptr_t pointer) {
-        return worker.SubDmFunction(work, argument, modem::FromWorker::Yes, pointer);
-    };
-    using namespace modem;
-    switch (command) {
-        case 0: {
-            const uint16_t r =
-                run(DM_SMS_GET_LIST, 3,
-                    reinterpret_cast<uintptr_t>(static_cast<ListedMessageSink*>(&sink)));
-            FUZZ_CHECK(OneOf(r, {DM_SMS_GET_LIST, SUB_EMPTY, SUB_REFUSED, SUB_COM_ERROR}));
-            const size_t room = link.Largest() >= 9 ? (link.Largest() - 9) / 8 : 0;
-            FUZZ_CHECK(sink.listed <= room);
-            FUZZ_CHECK((r == DM_SMS_GET_LIST) == (sink.listed > 0));
-            break;
-        }
-        case 1: {
-            OneReadCall call;
-            std::memset(&call.record, 0x5A, sizeof call.record);
-            const uint16_t r = run(DM_SMS_ONE_READ, 2, reinterpret_cast<uintptr_t>(&call));
-            FUZZ_CHECK(OneOf(r, {DM_SMS_ONE_READ, SUB_REFUSED}));
-            if (r != DM_SMS_ONE_READ) {
-                const auto* bytes = reinterpret_cast<const uint8_t*>(&call.record);
-                for (size_t i = 0; i < sizeof call.record; ++i) FUZZ_CHECK(bytes[i] == 0x5A);
-            }
-            break;
-        }
-        case 2: {
-            d0::SmsWriteRecord record{};
-            const uint16_t r = run(DM_SMS_WRITE, 0, reinterpret_cast<uintptr_t>(&record));
-            FUZZ_CHECK(OneOf(r, {DM_SMS_WRITE, SUB_REFUSED, SUB_COM_ERROR}));
-            break;
-        }
-        case 3: {
-            state.UpdateRecords(
-                [&](ModemRecords& records) { records.usimPhoneBook.usedSlots = used; });
-            const uint16_t r =
-                run(DM_PBOOK_READ, d1::kTagUsim,
-                    reinterpret_cast<uintptr_t>(static_cast<PhoneBookEntrySink*>(&sink)));
-            FUZZ_CHECK(OneOf(r, {DM_PBOOK_READ, SUB_COM_ERROR}));
-            FUZZ_CHECK(sink.entries <= static_cast<size_t>(used));
-            break;
-        }
-        default: {
-            state.sendState.store(kSendSubmitted);
-            for (int round = 0; round < 4; ++round) SmsInspectedItem(worker);
-            const int s = state.sendState.load();
-            FUZZ_CHECK(s == kSendSubmitted || s == kSendReported);
-            break;
-        }
+    const std::vector<PbEntryRecord> entries = modem::ReadPbEntries(bytes, length, expected);
+    FUZZ_CHECK(entries.size() <= static_cast<size_t>(std::max(expected, 0)));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t at = sizeof(modem::ReplyHeader) + i * sizeof(PbEntryRecord);
+        FUZZ_CHECK(at + sizeof(PbEntryRecord) <= length);
+        FUZZ_CHECK(std::memcmp(&entries[i], bytes + at, sizeof(PbEntryRecord)) == 0);
+        CheckContact(entries[i], modem::d1::kTagUsim);
+        CheckContact(entries[i], modem::d1::kTagModemBook);
+    }
+
+    // A contact written to the USIM and read back keeps its number (up to
+    // the USIM's 20 characters, in lower case).
+    for (phonebook::NameForm form :
+         {phonebook::NameForm::Plain, phonebook::NameForm::MarkedWhenKorean}) {
+        std::optional<PbEntryRecord> built = phonebook::EntryForContact(name, number, 7, form);
+        FUZZ_CHECK(built.has_value() == (number.size() <= modem::d1::kDialSize));
+        if (!built) continue;
+        FUZZ_CHECK(built->dialLength == number.size());
+        FUZZ_CHECK(built->nameLength <= modem::d1::kNameSize);
+        built->statusOrSelector = 0;  // as a read reply marks an entry present
+        const std::optional<phonebook::Contact> back =
+            phonebook::ContactFromEntry(*built, modem::d1::kTagUsim);
+        FUZZ_CHECK(back.has_value() && back->slot == 7);
+        std::string want = number.substr(0, number.find('\0'));
+        for (char& c : want)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (want.size() > phonebook::kUsimNumberDigits) want.resize(phonebook::kUsimNumberDigits);
+        FUZZ_CHECK(back->number == want);
+        CheckContact(*built, modem::d1::kTagUsim);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 //
 // Input: section, key and value of the write and section and key of a second
 // lookup (each one length byte and its bytes), then the file text.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -40,9 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string file(input.Rest());
 
     // Reading never fails on any text; a value read never runs into the next
-    // line (a lone carriage return is no line end and may stand in a value).
+    // line, and holds no carriage return (that would be one it could not
+    // write back).
     const std::optional<std::string> before = text::FindValue(file, otherSection, otherKey);
-    if (before) FUZZ_CHECK(before->find('\n') == std::string::npos);
+    if (before) {
+        FUZZ_CHECK(before->find_first_of("\r\n") == std::string::npos);
+        FUZZ_CHECK(text::CanStore("s", "k", *before));
+    }
     for (size_t buffer : {size_t{0}, size_t{1}, size_t{5}, size_t{256}}) {
         const std::string cut = text::CutToBuffer(value, buffer);
         FUZZ_CHECK(cut.size() <= (buffer == 0 ? 0 : buffer - 1));
@@ -66,8 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(text::FindValue(written, otherSection, otherKey) == before);
 
     // A new key only adds: every byte of the old text is still there, in
-    // order.
-    if (!text::FindValue(file, section, key)) {
+    // order. (A key whose value holds a carriage return reads as unset but
+    // is there; with the returns made blanks it reads, as the lines stay.)
+    std::string blanked = file;
+    std::replace(blanked.begin(), blanked.end(), '\r', ' ');
+    if (!text::FindValue(blanked, section, key)) {
         size_t at = 0;
         for (char c : file) {
             at = written.find(c, at);

@@ -19,14 +19,14 @@ char UpperAscii(char c) {
 BlockTextSearch::BlockTextSearch(const std::string& text) : text_(text) {
     std::transform(text_.begin(), text_.end(), text_.begin(), UpperAscii);
     blockSize_ = 2 * text_.size() >= kLargeBlockFrom ? 2 * text_.size() : kSmallestBlock;
-    window_.assign(text_.size(), ' ');
 }
 
 bool BlockTextSearch::Feed(const uint8_t* data, size_t length) {
+    // The last n characters read so far are carried; the window starts
+    // empty, as padding could complete a text that begins with it (a file
+    // starting "VELMORA" held " VELMORA" with blanks as padding).
     const size_t carried = text_.size();
-    // The window always holds at least n characters: it starts with n spaces
-    // and only ever loses zero bytes of the newly read part.
-    window_.erase(0, window_.size() - carried);
+    if (window_.size() > carried) window_.erase(0, window_.size() - carried);
     for (size_t i = 0; i < length; ++i)
         if (data[i] != 0) window_.push_back(UpperAscii(static_cast<char>(data[i])));
     if (text_.empty()) return false;

@@ -50,26 +50,35 @@ constexpr bool StrictlyAscending() {
 static_assert(detail::StrictlyAscending(),
               "work_table.inc: identifiers out of order or listed twice");
 
-// The row of an identifier, or nullptr.
-constexpr const WorkInfo* FindWorkInfo(uint16_t work) {
+// The row number of an identifier, std::size(kWorkInfo) when it has none.
+// The compile-time checks below go by row number: g++ with ASan does not
+// take the address of a table row compared with nullptr as a constant.
+constexpr size_t FindWorkRow(uint16_t work) {
     size_t low = 0;
     size_t high = std::size(kWorkInfo);
     while (low < high) {
         const size_t middle = (low + high) / 2;
-        if (kWorkInfo[middle].id == work) return &kWorkInfo[middle];
+        if (kWorkInfo[middle].id == work) return middle;
         if (kWorkInfo[middle].id < work)
             low = middle + 1;
         else
             high = middle;
     }
-    return nullptr;
+    return std::size(kWorkInfo);
+}
+
+// The row of an identifier, or nullptr.
+constexpr const WorkInfo* FindWorkInfo(uint16_t work) {
+    const size_t row = FindWorkRow(work);
+    return row < std::size(kWorkInfo) ? &kWorkInfo[row] : nullptr;
 }
 
 // Whether PostDmWork queues `work`.
 constexpr bool IsAcceptedWork(uint16_t work, bool dialPadOpen) {
-    const WorkInfo* info = FindWorkInfo(work);
-    if (info == nullptr) return false;
-    return info->posting == Posting::Accepted || (info->posting == Posting::DialPad && dialPadOpen);
+    const size_t row = FindWorkRow(work);
+    if (row == std::size(kWorkInfo)) return false;
+    const Posting posting = kWorkInfo[row].posting;
+    return posting == Posting::Accepted || (posting == Posting::DialPad && dialPadOpen);
 }
 static_assert(!IsAcceptedWork(DM_GET_ETC, false), "DM_GET_ETC runs only after UserDmRestart");
 static_assert(IsAcceptedWork(DM_END_WORK, false) && IsAcceptedWork(DM_DEVICE_NULL, false));

@@ -156,6 +156,11 @@ std::optional<std::string> FindValue(std::string_view fileText, std::string_view
         value = value.substr(1, value.size() - 2);
     // Callers see the value as a C string would show it.
     value = value.substr(0, value.find('\0'));
+    // A carriage return inside a value is one CanStore refuses to write:
+    // another reader may take it for a line end. Read and write agree, so
+    // such a key reads as unset (its default) and the next write of the key
+    // replaces the line.
+    if (value.find('\r') != std::string_view::npos) return std::nullopt;
     return std::string(value);
 }
 

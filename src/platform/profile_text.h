@@ -19,7 +19,8 @@ namespace platform::profile::text {
 
 // The value stored under section/key: trimmed, with one pair of enclosing
 // double quotes removed, cut at an embedded NUL. Nothing when the section or
-// the key is missing.
+// the key is missing, or when the value holds a carriage return (a value
+// CanStore refuses: what reads can always be written back).
 std::optional<std::string> FindValue(std::string_view fileText, std::string_view section,
                                      std::string_view key);
 

@@ -81,6 +81,9 @@ std::optional<ActiveConnection> ParseConnection(std::string_view text) {
             ok &= ToNumber(value, c.durationMs);
     }
     if (!ok || c.handle == 0 || c.ownerPid <= 0) return std::nullopt;
+    // Publish never writes such texts: the file is not an owner's.
+    if (HasControl(c.entryName) || HasControl(c.deviceType) || HasControl(c.deviceName))
+        return std::nullopt;
     return c;
 }
 

@@ -33,6 +33,8 @@ struct ActiveConnection {
 };
 
 std::string FormatConnection(const ActiveConnection& connection);
+// Nothing for a file that Publish could not have written: no handle, no
+// owner, a number that does not read, a text with a control character.
 std::optional<ActiveConnection> ParseConnection(std::string_view text);
 
 // A handle no other live process uses: the process id above a counter.

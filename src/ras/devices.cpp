@@ -42,6 +42,9 @@ std::optional<DialUpDevice> ParseDevice(std::string_view text) {
             device.port = value;
     }
     if (device.type.empty() || device.name.empty() || !IsComName(device.port)) return std::nullopt;
+    // RegisterDevice refuses these; one read would not read back the same
+    // ("Name=x\r\r" loses its second CR on the next read).
+    if (HasControl(device.type) || HasControl(device.name)) return std::nullopt;
     return device;
 }
 

@@ -19,6 +19,8 @@ struct DialUpDevice {
     std::string port;  // "COM4": the COM name of the tty
 };
 
+// Nothing for a file RegisterDevice could not have written (no type or
+// name, a port that is not a COM name, a control character in a text).
 std::optional<DialUpDevice> ParseDevice(std::string_view text);
 std::string FormatDevice(const DialUpDevice& device);
 

@@ -76,6 +76,10 @@ std::vector<PhonebookEntry> ParsePhonebook(std::string_view text) {
         if (!inEntry || eq == std::string_view::npos) continue;
         std::string_view key = Trim(line.substr(0, eq));
         std::string_view value = Trim(line.substr(eq + 1));
+        // A control byte inside a value (a lone CR, a tab) would make the
+        // entry one that SetEntry refuses to write back: such a key is left
+        // out like any other that cannot be read.
+        if (HasControl(value)) continue;
         PhonebookEntry& e = entries.back();
         if (SameName(key, "DeviceType"))
             e.deviceType = value;

@@ -27,8 +27,9 @@ struct PhonebookEntry {
 // '[' or ']' (they delimit sections), not only blanks.
 bool IsValidEntryName(std::string_view name);
 
-// The file's text and back. Unknown keys and sections that cannot be read
-// are left out; entry names compare without regard to ASCII case.
+// The file's text and back. Unknown keys, keys whose value holds a control
+// character and sections that cannot be read are left out, so every entry
+// read can be stored again; entry names compare without regard to ASCII case.
 std::vector<PhonebookEntry> ParsePhonebook(std::string_view text);
 std::string FormatPhonebook(const std::vector<PhonebookEntry>& entries);
 

@@ -148,6 +148,16 @@ TEST(BlockTextSearchTest, StopsAtTheFirstShortReadAndAtTheFirstMatch) {
     EXPECT_EQ(early.asked.size(), 1u);
 }
 
+// Nothing before the file's first byte is part of it: a text that starts
+// with blanks (or any other byte) is not completed by what the window held
+// before the first read.
+TEST(BlockTextSearchTest, TheFileStartsWithItsFirstByte) {
+    EXPECT_FALSE(Contains("VELMORA", " VELMORA"));
+    EXPECT_FALSE(Contains("I\x85", " "));
+    EXPECT_TRUE(Contains("x VELMORA", " VELMORA"));
+    EXPECT_TRUE(Contains(" ", " "));
+}
+
 TEST(BlockTextSearchTest, AnEmptyTextMatchesNothing) {
     EXPECT_FALSE(Contains("anything at all", ""));
     EXPECT_FALSE(Contains("", ""));

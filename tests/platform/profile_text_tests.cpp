@@ -49,6 +49,10 @@ TEST(ProfileTextFind, ReadsTheFormatAsWindowsDoes) {
         {"text after ']' ignored", "[a] ; note\nk=1\n", "a", "k", "1"},
         {"stray carriage returns", "[a]\r\r\nk=v\r\r\n", "a", "k", "v"},
         {"value cut at NUL", "[a]\nk=ab\0cd\n"s, "a", "k", "ab"},
+        // CanStore refuses a carriage return in a value; reading agrees.
+        {"lone carriage return in value", "[a]\nk=a\rb\n", "a", "k", std::nullopt},
+        {"quoted carriage return", "[a]\r\nk=\"a\r\"\r\n", "a", "k", std::nullopt},
+        {"carriage return after NUL", "[a]\nk=ab\0\rcd\n"s, "a", "k", "ab"},
         {"NUL bytes elsewhere", "\0\0\n[a]\0x\nk=1\n"s, "a", "k", "1"},
         {"empty requested key", "[a]\n=v\n", "a", "", std::nullopt},
         {"empty file", "", "a", "k", std::nullopt},

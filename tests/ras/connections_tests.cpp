@@ -37,7 +37,10 @@ TEST(ConnectionTableTest, FormatAndParseRoundTripAndRefuseDamage) {
                    {"Handle=1\n"},
                    {"Owner=5\n"},
                    {"Handle=x\nOwner=5\n"},
-                   {"Handle=1\nOwner=5\nReceived=-3\n"}};
+                   {"Handle=1\nOwner=5\nReceived=-3\n"},
+                   // Texts Publish refuses to write.
+                   {"Handle=1\nOwner=5\nEntry=tab\there\n"},
+                   {"Handle=1\nOwner=5\nDeviceName=a\rb\n"}};
     for (const Case& d : damaged) EXPECT_FALSE(ras::ParseConnection(d.text).has_value()) << d.text;
 }
 

@@ -16,6 +16,8 @@ TEST(DialUpDevicesTest, ParseNeedsTypeNameAndComPort) {
         {"Type=modem\nName=Velmora\nPort=../../etc\n", false},
         {"Type=modem\nName=Velmora\nPort=COM\n", false},
         {"Name=Velmora\nPort=COM4\n", false},
+        {"Type=modem\r\nName=Velmora\r\r\nPort=COM4\r\n", false},  // would not read back
+        {"Type=mo\tdem\nName=Velmora\nPort=COM4\n", false},
         {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(ras::ParseDevice(c.text).has_value(), c.ok) << c.text;

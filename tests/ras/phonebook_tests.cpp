@@ -69,6 +69,23 @@ TEST(PhonebookTest, ParseReadsEntriesAndSkipsWhatItCannotRead) {
     EXPECT_EQ(ras::ParsePhonebook(ras::FormatPhonebook(entries)).size(), 2u);
 }
 
+TEST(PhonebookTest, ValuesWithControlCharactersAreNotRead) {
+    // What is read must be writable again: SetEntry refuses control
+    // characters in values, so the parser leaves such keys out.
+    const char* text =
+        "[Ondrel NetWork]\r\n"
+        "DeviceType=modem\r\n"
+        "DeviceName=Velmora\x01Modem\r\n"
+        "PhoneNumber=*98\r#\r\n"
+        "Options=5\r\n";
+    auto entries = ras::ParsePhonebook(text);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].deviceType, "modem");
+    EXPECT_EQ(entries[0].deviceName, "");
+    EXPECT_EQ(entries[0].phoneNumber, "");
+    EXPECT_EQ(entries[0].options, 5u);
+}
+
 TEST(PhonebookTest, CreateGetSetDelete) {
     testsupport::TempMachineRoot root;
     ras::Phonebook book(root.Root());

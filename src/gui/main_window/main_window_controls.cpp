@@ -197,4 +197,13 @@ void SetPictureBitmap(QLabel& picture, int bitmapId) {
     picture.setProperty("bitmapId", bitmapId);
 }
 
+int PictureBitmap(const QLabel& picture) {
+    return picture.property("bitmapId").toInt();
+}
+
+void SetShown(QWidget& widget, bool shown) {
+    // isHidden: the widget's own state, not whether its window is showing.
+    if (widget.isHidden() == shown) widget.setVisible(shown);
+}
+
 }  // namespace app

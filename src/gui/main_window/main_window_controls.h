@@ -57,5 +57,10 @@ MainWindowControls CreateMainWindowControls(QWidget& window);
 // Shows bitmap `bitmapId` in a picture control and records the number in
 // its "bitmapId" property.
 void SetPictureBitmap(QLabel& picture, int bitmapId);
+// The bitmap a picture control shows (0: none set).
+int PictureBitmap(const QLabel& picture);
+
+// Shows or hides a control, leaving it alone when it already is so.
+void SetShown(QWidget& widget, bool shown);
 
 }  // namespace app

@@ -16,8 +16,11 @@
 namespace app {
 
 // The one place that draws an indicator or sets the status text by code.
-// Plain drawing: IndicatorView in front of it decides whether a code gets
-// here at all.
+// IndicatorView in front of it decides whether a code gets here at all.
+//
+// Every setter here leaves a widget alone when it already shows the value:
+// setting a pixmap, a flag or a state again costs a relayout or a repaint
+// (and for the window flags a hide and show) even when nothing changes.
 void CCorbelDlg::ShowIndicator(int control, int code) {
     const IndicatorDisplay display = IndicatorFor(control, code);
     switch (display.kind) {
@@ -36,9 +39,10 @@ void CCorbelDlg::ShowIndicator(int control, int code) {
     }
     QLabel* picture = controls_.Picture(control);
     if (!picture) return;
-    if (display.bitmap != 0) SetPictureBitmap(*picture, display.bitmap);
-    if (display.visibility == IndicatorVisibility::Shown) picture->show();
-    if (display.visibility == IndicatorVisibility::Hidden) picture->hide();
+    if (display.bitmap != 0 && PictureBitmap(*picture) != display.bitmap)
+        SetPictureBitmap(*picture, display.bitmap);
+    if (display.visibility != IndicatorVisibility::Keep)
+        SetShown(*picture, display.visibility == IndicatorVisibility::Shown);
 }
 
 void CCorbelDlg::SetStatusText(const QString& text) {
@@ -73,7 +77,7 @@ int CCorbelDlg::RunModalNotice(const QString& text, int buttons) {
 }
 
 void CCorbelDlg::SetTrayIcon(int resource) {
-    if (tray_ && !destroying_) tray_->SetIcon(resource);
+    if (tray_ && !destroying_ && tray_->IconResource() != resource) tray_->SetIcon(resource);
 }
 
 void CCorbelDlg::SetTrayTip(const QString& text) {
@@ -86,15 +90,17 @@ void CCorbelDlg::SetDialUpLine(const QString& text) {
 }
 
 void CCorbelDlg::EnableButton(int controlId, bool enable) {
-    if (zui::CHoverButton* button = controls_.Button(controlId)) button->setEnabled(enable);
+    zui::CHoverButton* button = controls_.Button(controlId);
+    // The button's own state, whatever its parent's.
+    if (button && button->testAttribute(Qt::WA_ForceDisabled) == enable) button->setEnabled(enable);
 }
 
 void CCorbelDlg::ShowControl(int controlId, bool show) {
-    if (QWidget* control = controls_.Control(controlId)) control->setVisible(show);
+    if (QWidget* control = controls_.Control(controlId)) SetShown(*control, show);
 }
 
 void CCorbelDlg::SetTopmost(bool topmost) {
-    if (destroying_) return;
+    if (destroying_ || windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost) return;
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     // Changing a flag hides the window; a shown window stays shown.
@@ -102,7 +108,8 @@ void CCorbelDlg::SetTopmost(bool topmost) {
 }
 
 void CCorbelDlg::SetProgress(int percent) {
-    controls_.progressBar->setValue(std::clamp(percent, 0, 100));
+    const int value = std::clamp(percent, 0, 100);
+    if (controls_.progressBar->value() != value) controls_.progressBar->setValue(value);
 }
 
 void CCorbelDlg::SetWaitCursor(bool wait) {

@@ -30,16 +30,46 @@ Result QtMainView::Ask(Fn fn, Result fallback) {
     return result;
 }
 
+void QtMainView::HandOverText(TextLabel& label, const std::string& text,
+                              void (modem::MainView::*set)(const std::string&)) {
+    {
+        std::lock_guard lock(label.mutex);
+        if (label.known && label.pending == 0 && label.shown == text) return;
+        ++label.pending;
+    }
+    Post([this, &label, text, set] {
+        (target_.*set)(text);
+        std::lock_guard lock(label.mutex);
+        label.shown = text;
+        label.known = true;
+        --label.pending;
+    });
+}
+
 void QtMainView::StatusText(const std::string& text) {
-    Post([this, text] { target_.StatusText(text); });
+    HandOverText(statusText_, text, &modem::MainView::StatusText);
 }
 
 void QtMainView::InfoLine(const std::string& text) {
-    Post([this, text] { target_.InfoLine(text); });
+    HandOverText(infoLine_, text, &modem::MainView::InfoLine);
 }
 
 void QtMainView::ShowIndicator(int controlId, int code) {
-    Post([this, controlId, code] { target_.ShowIndicator(controlId, code); });
+    if (controlId != modem::kStatusTextIndicator) {
+        Post([this, controlId, code] { target_.ShowIndicator(controlId, code); });
+        return;
+    }
+    // A status text by code: the label's text is no longer known.
+    {
+        std::lock_guard lock(statusText_.mutex);
+        ++statusText_.pending;
+    }
+    Post([this, controlId, code] {
+        target_.ShowIndicator(controlId, code);
+        std::lock_guard lock(statusText_.mutex);
+        statusText_.known = false;
+        --statusText_.pending;
+    });
 }
 
 void QtMainView::ShowNotice(const std::string& text, int seconds) {
@@ -77,7 +107,20 @@ void QtMainView::StopTimer(int timerId) {
 }
 
 void QtMainView::EnableButton(int controlId, modem::Enable enable) {
-    Post([this, controlId, enable] { target_.EnableButton(controlId, enable); });
+    {
+        std::lock_guard lock(buttonsMutex_);
+        ButtonState& button = buttons_[controlId];
+        if (button.known && button.pending == 0 && button.enable == enable) return;
+        ++button.pending;
+    }
+    Post([this, controlId, enable] {
+        target_.EnableButton(controlId, enable);
+        std::lock_guard lock(buttonsMutex_);
+        ButtonState& button = buttons_[controlId];
+        button.enable = enable;
+        button.known = true;
+        --button.pending;
+    });
 }
 
 void QtMainView::ShowControl(int controlId, modem::Visibility visibility) {

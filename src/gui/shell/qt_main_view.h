@@ -14,10 +14,19 @@
 // that waits for a box while the GUI thread waits for the worker is served.
 // The crossing itself is gui_thread.h, shared by every Qt object that the
 // engine's threads call.
+//
+// The status text, the info line and the buttons' enabled states are handed
+// over only when they change: the engine repeats them on every poll, and a
+// poll that changes nothing should not wake the GUI thread. (After its
+// initialisation the window changes the buttons the engine drives only
+// through this view, so what the view handed over is what they show.)
 #pragma once
 
 #include <QObject>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "modem/main_view.h"
 #include "platform/message_box.h"
@@ -80,8 +89,33 @@ class QtMainView : public QObject, public modem::MainView, public platform::Mess
     template <typename Result, typename Fn>
     Result Ask(Fn fn, Result fallback);
 
+    // A text label as the handed-over calls leave it. A text is skipped only
+    // when it is what the label shows and no call that may change the label
+    // is still on its way (those run in order on the GUI thread, and the
+    // last of them records what it left).
+    struct TextLabel {
+        std::mutex mutex;
+        std::string shown;
+        bool known = false;
+        int pending = 0;
+    };
+    // Hands `text` over to `set` unless the label already shows it.
+    void HandOverText(TextLabel& label, const std::string& text,
+                      void (modem::MainView::*set)(const std::string&));
+
+    // The same for a button's enabled state.
+    struct ButtonState {
+        modem::Enable enable = modem::Enable::On;
+        bool known = false;
+        int pending = 0;
+    };
+
     modem::MainView& target_;
     std::atomic<int> waitingCallers_{0};
+    TextLabel statusText_;
+    TextLabel infoLine_;
+    std::mutex buttonsMutex_;
+    std::map<int, ButtonState> buttons_;
 };
 
 }  // namespace app
