@@ -39,6 +39,9 @@ bool CommandWorker::UserDmRestart() {
     state.showNetworkName.store(settings::Read(settings::kShowNetworkName) != 0);
 
     state.linkFailureCode.store(0);
+    // Every start of the worker lets the next suspend and resume be acted on.
+    state.suspendHandled.store(false);
+    state.resumeHandled.store(false);
     int serviceIndex = state.driverServiceIndex.load();
     linkSettings_.portNumber = zlink::FindDiagPort(env_.boxes, serviceIndex);
     state.driverServiceIndex.store(serviceIndex);
@@ -91,6 +94,7 @@ void CommandWorker::ThreadMain() {
     }
     workerThreadId_.store(std::thread::id{});
     running_.store(false);
+    env_.state.deviceRemoval.Pulse();
 }
 
 bool CommandWorker::Step() {
@@ -244,6 +248,8 @@ void CommandWorker::StopDmWorker() {
     ReleasePortAndPacing();
     queue_.Clear();
     env_.view.ClosePanels();
+    // A removal waiting for the worker to let go may go on.
+    env_.state.deviceRemoval.Pulse();
 }
 
 void CommandWorker::ReleasePortAndPacing() {
