@@ -246,6 +246,8 @@ void DevicePresenceThread::OnReload() {
     modem::MainView& view = session.Indicators();
     DebugLog(LEVEL_NOTI, "=====> Driver Reload ");
     view.EnableButton(app::ctl::kMinimise, modem::Enable::On);
+    // The info line hidden at the removal carries the clock line again.
+    view.ShowControl(app::ctl::kInfoLine, modem::Visibility::Shown);
     session.State().presenceState.store(kPresenceWatching);
     view.SendToMainWindow(modem::kMsgMainRequest, kMainRequestReload, 0);
     view.StartTimer(kTimerDropUsimRows, kDropUsimRowsDelayMs);

@@ -59,7 +59,7 @@ TEST_F(DevicePresenceTest, PulledWhileConnectedThenBackWithinTheTimeOutRestartsE
     SetCount(1);
     ASSERT_TRUE(WaitUntil([&] { return state.dmWork.load() == modem::DM_GET_ETC; }));
     EXPECT_EQ(Presence(), kPresenceWatching);
-    for (const char* call : {"Enable:1041=1", "SendMain:0x5F9/6", "StartTimer:299/200",
+    for (const char* call : {"Enable:1041=1", "Show:1175=1", "SendMain:0x5F9/6", "StartTimer:299/200",
                              "StopTimer:9999", "StartTimer:114/1000", "Enable:1000=0"})
         EXPECT_TRUE(Called(call)) << call;
     EXPECT_TRUE(view.Boxes().empty());
