@@ -9,7 +9,7 @@ ZANTO_BUILD_DIR="${ZANTO_BUILD_DIR:-$ZANTO_SOURCE_DIR/build}"
 ZANTO_PACKAGES=(
   g++ cmake make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libsqlite3-dev libudev-dev
+  libsqlite3-dev libudev-dev libsystemd-dev dbus-daemon
   dpkg-dev file lintian
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11vnc x11-apps imagemagick

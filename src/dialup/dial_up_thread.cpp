@@ -131,6 +131,7 @@ void DialUpThread::RasDestroy() {
     wake_.notify_all();
     if (ending.joinable()) ending.join();
     DebugLog(LEVEL_RAS, "RasDestroy End ");
+    env_.state.deviceRemoval.Pulse();
 }
 
 bool DialUpThread::Wait(uint32_t ms) {
@@ -153,8 +154,12 @@ void DialUpThread::Run() {
         if (!Act(static_cast<uint8_t>(env_.state.rasState.load()))) break;
         if (std::optional<uint8_t> next = requests_.TakeFirst()) SetRasState(*next);
     }
-    std::lock_guard lock(mutex_);
-    ended_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+    // A removal waiting for the connection to end may go on.
+    env_.state.deviceRemoval.Pulse();
 }
 
 bool DialUpThread::Act(uint8_t state) {

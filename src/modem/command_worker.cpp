@@ -42,6 +42,9 @@ bool CommandWorker::UserDmRestart() {
     state.linkFailureCode.store(0);
     // A new worker reads the phone book and sets the message centre again.
     state.modemInitFlags.store(0);
+    // Every start of the worker lets the next suspend and resume be acted on.
+    state.suspendHandled.store(false);
+    state.resumeHandled.store(false);
     int serviceIndex = state.driverServiceIndex.load();
     linkSettings_.portNumber = zlink::FindDiagPort(env_.boxes, serviceIndex);
     state.driverServiceIndex.store(serviceIndex);
@@ -94,6 +97,7 @@ void CommandWorker::ThreadMain() {
     }
     workerThreadId_.store(std::thread::id{});
     running_.store(false);
+    env_.state.deviceRemoval.Pulse();
 }
 
 bool CommandWorker::Step() {
@@ -249,6 +253,8 @@ void CommandWorker::StopDmWorker() {
     ReleasePortAndPacing();
     queue_.Clear();
     env_.view.ClosePanels();
+    // A removal waiting for the worker to let go may go on.
+    env_.state.deviceRemoval.Pulse();
 }
 
 void CommandWorker::ReleasePortAndPacing() {

@@ -12,6 +12,7 @@
 
 #include "modem/message_calls.h"
 #include "modem/secret_codes.h"
+#include "platform/event.h"
 #include "modem/work_ids.h"
 
 namespace modem {
@@ -140,6 +141,15 @@ struct ModemState {
     std::atomic<int> ownerNumberRetries{0};
 
     std::atomic<ModalMarker> modalMarker{ModalMarker::None};
+
+    // Device presence and power events: the watch's state (1 watching, 253
+    // modem removed, 255 stop requested, 0 not watching), the suspend and
+    // resume marks (cleared by every worker start), and the device-removal
+    // event, pulsed when the worker or the dial-up thread has stopped.
+    std::atomic<int> presenceState{0};
+    std::atomic<bool> suspendHandled{false};
+    std::atomic<bool> resumeHandled{false};
+    platform::Event deviceRemoval{platform::ResetMode::Manual};
     std::atomic<bool> dialPadOpen{false};
     std::atomic<bool> twoCallWindowOpen{false};
 

@@ -447,6 +447,21 @@ TEST_F(PinFlowTest, ABlockedPinAtStartUpIsUnblockedAndTheModemReset) {
     });
 }
 
+TEST_F(PinFlowTest, AfterTheUnblockTheResetModemIsTakenBackWithoutARestart) {
+    UsePreset("pin-blocked");
+    RunWindow([&](CCorbelDlg& window) {
+        // The unblock code, then the new PIN when the modem is back.
+        ModalAnswerer answerer({EnterUnblock(kPuk, kNewPin), EnterPin(kNewPin)});
+        window.show();
+        ASSERT_TRUE(WaitFor([&] { return Resets() == 1; }));
+        // The presence watch saw it go and come back, and started the worker.
+        ASSERT_TRUE(WaitFor([&] { return SettingsButtonEnabled(window); }));
+        EXPECT_EQ(answerer.Titles(), QStringList({"Unblock 값 : (10)", "PIN : (3)"}));
+        EXPECT_EQ(window.Session().State().presenceState.load(), 1);
+        EXPECT_EQ(simulator_->State().Get("usim.pin_verified"), "1");
+    });
+}
+
 TEST_F(PinFlowTest, TheUnblockLoopAsksAgainAfterAWrongCodeUntilTheModemIsReset) {
     UsePreset("ready");
     RunWindow([&](CCorbelDlg& window) {

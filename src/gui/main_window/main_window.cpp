@@ -57,6 +57,7 @@ CCorbelDlg::CCorbelDlg(CCorbelApp& app, QWidget* parent, CSystemTray::TrayHost t
       dialService_(dialService ? dialService : ownDialService_.get()),
       windowView_(*this),
       view_(windowView_),
+      presenceWindow_(*this),
       session_(std::make_unique<session::ModemSession>(
           session::SessionEnvironment{.view = view_,
                                       .boxes = view_,
@@ -65,6 +66,11 @@ CCorbelDlg::CCorbelDlg(CCorbelApp& app, QWidget* parent, CSystemTray::TrayHost t
                                       .databasePath = app.DatabasePath(),
                                       .driverServiceIndex = app.DriverServiceIndex(),
                                       .dialService = dialService_})) {
+    auto presence = std::make_unique<presence::DevicePresenceThread>(
+        presence::PresenceEnvironment{*session_, presenceWindow_});
+    presence_ = presence.get();
+    session_->Attach(session::SessionSlot::DevicePresence, std::move(presence));
+    power_ = std::make_unique<presence::PowerEvents>(*session_, presenceWindow_, presence_);
     setObjectName(QString::number(kMainDialogId));
     // The main window of the program: a top-level window with a taskbar
     // entry, its frame drawn by the skin.
@@ -86,6 +92,8 @@ CCorbelDlg::CCorbelDlg(CCorbelApp& app, QWidget* parent, CSystemTray::TrayHost t
 }
 
 CCorbelDlg::~CCorbelDlg() {
+    // No sleep or wake-up is acted on by a window that is going.
+    logind_.reset();
     destroying_ = true;
     // No second start may reach a window that is going.
     endpoint_.Close();
@@ -154,6 +162,11 @@ void CCorbelDlg::InitFunction() {
     controls_.Picture(ctl::kUsim)->hide();
 
     session_->Start();
+    // The computer's sleep powers the modem off first; without logind the
+    // program runs without (logged once).
+    logind_ = std::make_unique<presence::LogindWatch>([this] { power_->OnSuspend(); },
+                                                      [this] { power_->OnResume(); });
+    logind_->Start();
     SetTitleAndOpenEndpoint();
 }
 

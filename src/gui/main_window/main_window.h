@@ -18,11 +18,15 @@
 #include <string>
 
 #include "gui/main_window/main_window_controls.h"
+#include "gui/main_window/main_window_presence.h"
 #include "gui/main_window/main_window_view.h"
 #include "gui/pin/pin_code_dialog.h"
 #include "gui/shell/qt_main_view.h"
 #include "gui/tray/system_tray.h"
 #include "platform/window_endpoint.h"
+#include "presence/device_presence_thread.h"
+#include "presence/logind_watch.h"
+#include "presence/power_events.h"
 #include "ras/dial_service.h"
 #include "session/modem_session.h"
 #include "status/main_window_ids.h"
@@ -104,6 +108,11 @@ class CCorbelDlg : public QDialog {
     void StopWorker();
     // Cancels the modal box the window shows (the PIN dialog); any thread.
     void CancelModalBox();
+    // A modal box is registered in the modal-box slot (the PIN dialog).
+    bool ModalBoxOpen() const { return !modalBox_.isNull(); }
+    // The computer's sleep and wake-up (also driven by tests).
+    presence::PowerEvents& Power() { return *power_; }
+    presence::DevicePresenceThread& Presence() { return *presence_; }
 
     // --- State ----------------------------------------------------------
     int ShowRequests() const { return showRequests_; }
@@ -173,7 +182,13 @@ class CCorbelDlg : public QDialog {
     ras::DialService* dialService_ = nullptr;
     MainWindowView windowView_;
     QtMainView view_;
+    // Before the session: its device-presence thread calls it.
+    MainWindowPresence presenceWindow_;
     std::unique_ptr<session::ModemSession> session_;
+    presence::DevicePresenceThread* presence_ = nullptr;  // in the session's slot
+    std::unique_ptr<presence::PowerEvents> power_;
+    // Stopped first at destruction: its handlers reach the session.
+    std::unique_ptr<presence::LogindWatch> logind_;
 
     MainWindowControls controls_;
     CSystemTray* tray_ = nullptr;
