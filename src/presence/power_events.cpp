@@ -18,7 +18,14 @@ PowerOutcome PowerEvents::OnSuspend() {
     window_.MinimiseToTray();
     modem::MainView& view = session_.Indicators();
     view.SetCursor(modem::Cursor::Wait);
-    session_.Worker().PostDmWork(modem::DM_SET_POWER_OFF_STANDBY, modem::QueueEnd::Head);
+    modem::CommandWorker& worker = session_.Worker();
+    worker.PostDmWork(modem::DM_SET_POWER_OFF_STANDBY, modem::QueueEnd::Head);
+    // The exit puts its end request at the head too: let the worker take the
+    // power-off first, or the modem would never be switched off.
+    for (uint32_t waited = 0; waited < timings_.powerOffTakeMs && worker.WorkerRunning() &&
+                              worker.IsDmWorkQueued(modem::DM_SET_POWER_OFF_STANDBY);
+         waited += timings_.powerOffPollMs)
+        session_.Clock().Sleep(timings_.powerOffPollMs);
     window_.ExitSequence();
     view.SetCursor(modem::Cursor::Normal);
     return PowerOutcome::Handled;

@@ -19,6 +19,10 @@ struct PresenceTimings {
     // After a reload is noticed, before the worker starts again.
     uint32_t reloadSettleMs = 2000;
     uint32_t restartRetryMs = 500;
+    // How long a suspend waits for the worker to take the power-off before
+    // the exit stops it (the exit's end request would otherwise go first).
+    uint32_t powerOffTakeMs = 3000;
+    uint32_t powerOffPollMs = 50;
     // After a resume, before anything is rebuilt.
     uint32_t resumeSettleMs = 5200;
 };
