@@ -264,7 +264,12 @@ void CSettingsDlg::CreateControls() {
         edit->setMaxLength(static_cast<int>(settings::kMaxPinLength));
         edit->setEchoMode(QLineEdit::Password);
     }
-    pinStateLabel_ = MakeLabel(kPinStateLabel, {}, {20, 195, 310, 60});
+    pinStateLabel_ = MakeLabel(kPinStateLabel, {}, {10, 195, 320, 60});
+    // Several lines, drawn from the top left.
+    for (zui::CSkinLabel* multiLine : {versionLabel_, pinStateLabel_}) {
+        multiLine->SetDrawFormat(zui::draw_text::kLeft);
+        multiLine->SetAlignment(zui::LabelAlignment::StoredFormat);
+    }
     connect(pinCombo_, qOverload<int>(&QComboBox::activated), this,
             &CSettingsDlg::OnPinComboChosen);
     usim = {modeLabel, pinCombo_,   pinLabel_,      newPinLabel_,  repeatPinLabel_,
