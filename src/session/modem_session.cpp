@@ -167,6 +167,20 @@ void ModemSession::ReadSettings() {
                        trafficFolder);
 }
 
+std::filesystem::path ModemSession::TrafficFolder() const {
+    if (!env_.trafficFolder.empty()) return env_.trafficFolder;
+    return settings::Read(settings::kProgramFolder);
+}
+
+void ModemSession::SetAccount(const DialUpAccount& account) {
+    account_.userName = account.userName;
+    account_.password = account.password;
+    account_.phoneNumber = account.phoneNumber;
+    dialUp_->Configure(dialup::DialUpAccount{account_.entryName, account_.phoneNumber,
+                                             account_.userName, account_.password},
+                       TrafficFolder());
+}
+
 void ModemSession::ShowInitialIndicators() {
     // Through the indicator state, so that its stored codes and the tray
     // icon match what shows.

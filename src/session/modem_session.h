@@ -118,6 +118,10 @@ class ModemSession {
     const app::IndicatorView& Indicators() const { return indicators_; }
     app::ModemStatusDisplay& StatusDisplay() { return statusDisplay_; }
     const DialUpAccount& Account() const { return account_; }
+    // The account changed in the settings window; the next connection uses it.
+    void SetAccount(const DialUpAccount& account);
+    // The folder of the traffic files.
+    std::filesystem::path TrafficFolder() const;
     dialup::DialUpThread& DialUp() { return *dialUp_; }
     modem::ModemClock& Clock() { return env_.clock; }
     const std::string& DatabasePath() const { return env_.databasePath; }

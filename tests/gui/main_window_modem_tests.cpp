@@ -14,6 +14,7 @@
 
 #include "fault_injector.h"
 #include "gui/main_window_fixture.h"
+#include "gui/settings/settings_dialog.h"
 #include "modem/sim_texts.h"
 #include "modem/work_ids.h"
 #include "modem_simulator.h"
@@ -147,7 +148,10 @@ TEST_F(SimulatorWindowTest, TheSettingsButtonReadsTheCardThroughTheHandOver) {
         EXPECT_FALSE(modem::IsStoppedOrEnding(window.Session().State().dmWork.load()));
         EXPECT_TRUE(
             WaitFor([&] { return window.Session().State().dmWork.load() == modem::DM_STATUS; }, 5000));
-        EXPECT_EQ(window.PanelView(), app::Panel::None);
+        // The settings panel is open beside the window.
+        EXPECT_EQ(window.PanelView(), app::Panel::Settings);
+        ASSERT_NE(window.SettingsWindow(), nullptr);
+        EXPECT_TRUE(window.SettingsWindow()->isVisible());
     });
 }
 

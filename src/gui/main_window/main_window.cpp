@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "gui/settings/settings_dialog.h"
 #include "gui/tray/notice_window.h"
 #include "gui/tray/system_tray.h"
 #include "log/debug_log.h"
@@ -99,6 +100,9 @@ CCorbelDlg::~CCorbelDlg() {
     endpoint_.Close();
     for (auto& [id, timer] : timers_) timer->stop();
     StopWorker();
+    // The panel reaches the session; it goes while the session is there.
+    delete settings_;
+    settings_ = nullptr;
     if (tray_) tray_->RemoveIcon();
     session_->DropUsimMirrors("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
     if (waitCursorDepth_ > 0) QApplication::restoreOverrideCursor();
@@ -148,8 +152,10 @@ void CCorbelDlg::InitFunction() {
     // The dial pad, messaging and phone book buttons never show.
     for (int id : {ctl::kDialPad, ctl::kMessaging, ctl::kPhoneBook}) controls_.Button(id)->hide();
 
-    // The phone book and settings windows join here once they exist.
+    // The phone book window joins here once it exists.
     notice_ = new CUserModaless(this);
+    settings_ = new CSettingsDlg(*this, this);
+    session_->Worker().AttachSettingsView(&settings_->WorkerView());
 
     // No side panel open.
     UserActiveView(static_cast<int>(Panel::None), 0);

@@ -37,6 +37,7 @@ namespace app {
 
 class CCorbelApp;
 class CUserModaless;
+class CSettingsDlg;
 
 class CCorbelDlg : public QDialog {
     Q_OBJECT
@@ -133,6 +134,10 @@ class CCorbelDlg : public QDialog {
     CSystemTray* Tray() const { return tray_; }
     CUserModaless* Notice() const { return notice_; }
     const MainWindowControls& Controls() const { return controls_; }
+    // The settings panel (dialog 130); made by InitDialog.
+    CSettingsDlg* SettingsWindow() const { return settings_; }
+    // The settings panel closed.
+    void SettingsClosed();
 
   public slots:
     void done(int result) override;
@@ -157,6 +162,7 @@ class CCorbelDlg : public QDialog {
     void CreateTray(CSystemTray::TrayHost host);
     void ConnectButtons();
     void QueueEngineeringReads();
+    void ShowSettingsPanel();
     bool Closing() const { return exiting_ || destroying_; }
 
     // Timer handlers.
@@ -193,6 +199,7 @@ class CCorbelDlg : public QDialog {
     MainWindowControls controls_;
     CSystemTray* tray_ = nullptr;
     CUserModaless* notice_ = nullptr;
+    CSettingsDlg* settings_ = nullptr;
     std::map<int, QTimer*> timers_;
     QPixmap logo_;
     platform::WindowEndpoint endpoint_;

@@ -1,8 +1,10 @@
 // The main window's side panels, its buttons and the requests other windows
 // and the worker send it (message 0x5F9).
+#include <QScreen>
 #include <QThread>
 
 #include "gui/main_window/main_window.h"
+#include "gui/settings/settings_dialog.h"
 #include "log/debug_log.h"
 #include "startup/application.h"
 #include "ui/edit_ex.h"
@@ -63,9 +65,9 @@ void CCorbelDlg::OnDisconnectButton() {
 bool CCorbelDlg::UserActiveView(int panel, int mode) {
     switch (static_cast<Panel>(panel & 0xFF)) {
         case Panel::None:
-            // The phone book and settings windows close here once they exist
-            // (the settings window stays with mode 0x1000).
-            (void)mode;
+            // The phone book window closes here once it exists.
+            if (settings_ && mode != kKeepSettingsOpen && settings_->isVisible())
+                settings_->OnClose();
             controls_.hiddenEdit->SetText(QString());
             controls_.hiddenEdit->hide();
             controls_.Label(ctl::kMessageLine)->SetText(QString());
@@ -74,14 +76,40 @@ bool CCorbelDlg::UserActiveView(int panel, int mode) {
             return true;
         case Panel::DialPad:
         case Panel::Messaging:
-        case Panel::PhoneBook:
         case Panel::Settings:
+            if (!settings_ || Closing()) return false;
+            ShowSettingsPanel();
+            return true;
+        case Panel::PhoneBook:
             DebugLog(LEVEL_DM, "UserActiveView %d: the panel has no window yet", panel & 0xFF);
             return false;
         default:
             DebugLog(LEVEL_ERR, "UserActiveView error");
             return false;
     }
+}
+
+// Right of the main window, or left of it when less than 390 pixels of the
+// screen remain on the right.
+void CCorbelDlg::ShowSettingsPanel() {
+    constexpr int kRoomNeeded = 390;
+    constexpr int kTopOffset = 15;
+    session_->State().modalMarker.store(modem::ModalMarker::SmsCentre);
+    settings_->Load();
+    const QRect frame = frameGeometry();
+    const QScreen* screen = this->screen();
+    const QRect desktop = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const int x = desktop.right() - frame.right() < kRoomNeeded ? frame.left() - settings_->width()
+                                                                : frame.right() + 1;
+    settings_->move(x, frame.top() + kTopOffset);
+    settings_->show();
+    settings_->raise();
+    panelView_ = Panel::Settings;
+    session_->State().modalMarker.store(modem::ModalMarker::None);
+}
+
+void CCorbelDlg::SettingsClosed() {
+    if (panelView_ == Panel::Settings) panelView_ = Panel::None;
 }
 
 // Posts the engineering reads at the head of the queue; each read marks its
@@ -162,6 +190,7 @@ int64_t CCorbelDlg::OnMainRequest(uint64_t code, int64_t lParam) {
     switch (code) {
         case request::kNetworkSelection:
             QueueEngineeringReads();
+            if (settings_) settings_->AskForNetworkSearch();
             UserActiveView(static_cast<int>(Panel::None), 0);
             UserActiveView(static_cast<int>(Panel::Settings), 0);
             return 0;
