@@ -8,6 +8,8 @@
 #   ZANTO_SIM_PRESET=NAME start the simulator from this preset (pin, puk-blocked, ...).
 #   ZANTO_NO_SIMULATOR=1  start no simulator: Zanto runs against the root as it is
 #                         (a real or hand-registered modem).
+#   ZANTO_DIAL_BACKEND    standin or pppd: the dial-up backend; set to standin here
+#                         whenever the simulator is used (it speaks no PPP).
 # A simulator already running on the root is used as it is and left running;
 # one this script starts is stopped when Zanto ends.
 # Without a display, Zanto runs on a virtual one of its own: see the printed lines.
@@ -48,6 +50,9 @@ simulator_answers() {
   [ "$rc" -ne 3 ]
 }
 
+if [ -z "${ZANTO_NO_SIMULATOR:-}" ]; then
+  export ZANTO_DIAL_BACKEND=standin
+fi
 if [ -n "${ZANTO_NO_SIMULATOR:-}" ]; then
   :
 elif simulator_answers; then

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "log/debug_log.h"
@@ -499,6 +501,19 @@ PppBackend ChooseBackend(PppBackend asked, std::string* reason) {
     if (asked != PppBackend::Automatic) {
         if (reason) *reason = "asked for";
         return asked;
+    }
+    // A machine with pppd that dials the simulator (which speaks no PPP)
+    // names the stand-in here; the run script does so.
+    if (const char* named = std::getenv(kBackendVariable)) {
+        const std::string_view choice(named);
+        if (choice == "standin") {
+            if (reason) *reason = std::string(kBackendVariable) + "=standin";
+            return PppBackend::LineStandIn;
+        }
+        if (choice == "pppd") {
+            if (reason) *reason = std::string(kBackendVariable) + "=pppd";
+            return PppBackend::Pppd;
+        }
     }
     if (PppdUsable()) {
         if (reason) *reason = "/dev/ppp and pppd are present";

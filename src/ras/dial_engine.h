@@ -23,6 +23,9 @@ struct DialServiceOptions {
 };
 
 // The backend Automatic stands for on this machine, and why.
+// Where Automatic is asked, this variable may name the backend ("standin"
+// or "pppd"; anything else is ignored).
+inline constexpr const char* kBackendVariable = "ZANTO_DIAL_BACKEND";
 PppBackend ChooseBackend(PppBackend asked, std::string* reason = nullptr);
 
 std::unique_ptr<DialService> OpenDialService(const platform::MachineRoot& root, PppBackend backend,

@@ -3,6 +3,7 @@
 // exit statuses, the backend choice.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,28 @@ TEST(BackendChoiceTest, AnExplicitBackendIsKeptAndAutomaticIsResolved) {
     EXPECT_FALSE(reason.empty());
     EXPECT_STREQ(ras::PppBackendName(ras::PppBackend::LineStandIn), "line stand-in");
     EXPECT_STREQ(ras::PppBackendName(ras::PppBackend::Pppd), "pppd");
+}
+
+TEST(BackendChoiceTest, TheEnvironmentNamesTheBackendOnlyWhereAutomaticIsAsked) {
+    struct Case {
+        const char* value;
+        ras::PppBackend asked;
+        ras::PppBackend expected;
+    };
+    const ras::PppBackend detected =
+        ras::PppdUsable() ? ras::PppBackend::Pppd : ras::PppBackend::LineStandIn;
+    const Case cases[] = {
+        {"standin", ras::PppBackend::Automatic, ras::PppBackend::LineStandIn},
+        {"pppd", ras::PppBackend::Automatic, ras::PppBackend::Pppd},
+        {"standin", ras::PppBackend::Pppd, ras::PppBackend::Pppd},
+        {"STANDIN", ras::PppBackend::Automatic, detected},
+        {"", ras::PppBackend::Automatic, detected},
+    };
+    for (const Case& c : cases) {
+        ::setenv(ras::kBackendVariable, c.value, 1);
+        EXPECT_EQ(ras::ChooseBackend(c.asked), c.expected) << c.value;
+    }
+    ::unsetenv(ras::kBackendVariable);
 }
 
 }  // namespace
