@@ -25,6 +25,7 @@
 #include "dialup/dial_up_thread.h"
 #include "dialup/fake_dial_service.h"
 #include "modem/main_view.h"
+#include "quiet_view.h"
 #include "ras/ras_states.h"
 
 namespace {
@@ -34,35 +35,10 @@ using namespace std::chrono_literals;
 constexpr auto kMeasureWindow = 20s;
 
 // Windows that show nothing but count the dial-up lines drawn.
-class QuietView : public modem::MainView {
+class QuietView : public bench::QuietView {
   public:
     std::atomic<int> lines{0};
-
-    void StatusText(const std::string&) override {}
-    void InfoLine(const std::string&) override {}
-    void ShowIndicator(int, int) override {}
-    void ShowNotice(const std::string&, int) override {}
-    int ShowModalNotice(const std::string&, int) override { return 1; }
-    void SetTrayIcon(int) override {}
-    void SetTrayTip(const std::string&) override {}
     void DialUpLine(const std::string&) override { ++lines; }
-    platform::MessageAnswer MessageBox(const std::string&, const std::string&,
-                                       platform::MessageIcon, platform::MessageButtons) override {
-        return platform::MessageAnswer::Ok;
-    }
-    void StartTimer(int, uint32_t) override {}
-    void StopTimer(int) override {}
-    void EnableButton(int, modem::Enable) override {}
-    void ShowControl(int, modem::Visibility) override {}
-    void ClosePanels() override {}
-    void SetTopmost(modem::Topmost) override {}
-    void SetProgress(int) override {}
-    void SetCursor(modem::Cursor) override {}
-    modem::PinDialogResult RunPinDialog(modem::PinDialogMode, int, modem::EnteredCodes&) override {
-        return modem::PinDialogResult::Cancelled;
-    }
-    int64_t SendToMainWindow(uint32_t, uint64_t, int64_t) override { return 0; }
-    void DispatchOnePendingMessage() override {}
 };
 
 struct ThreadSample {

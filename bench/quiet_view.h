@@ -1,4 +1,5 @@
-// A main view that shows nothing, so a benchmark measures the engine alone.
+// A main view and message boxes that show nothing, so a benchmark measures
+// the engine alone.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,15 @@ class QuietView : public modem::MainView {
     }
     int64_t SendToMainWindow(uint32_t, uint64_t, int64_t) override { return 0; }
     void DispatchOnePendingMessage() override {}
+};
+
+// Every box answered "OK" at once.
+class QuietBoxes : public platform::MessageBoxService {
+  public:
+    platform::MessageAnswer Show(const std::string&, const std::string&, platform::MessageIcon,
+                                 platform::MessageButtons) override {
+        return platform::MessageAnswer::Ok;
+    }
 };
 
 }  // namespace bench

@@ -36,15 +36,8 @@ constexpr double kBitsPerByte = 10.0;
 constexpr int kMessages = 10;
 constexpr int kEntries = 23;
 
+using bench::QuietBoxes;
 using bench::QuietView;
-
-class QuietBoxes : public platform::MessageBoxService {
-  public:
-    platform::MessageAnswer Show(const std::string&, const std::string&, platform::MessageIcon,
-                                 platform::MessageButtons) override {
-        return platform::MessageAnswer::Ok;
-    }
-};
 
 // Frame bytes of a packet of `length` bytes (zero bytes: no escapes).
 double FrameBytes(size_t length) {

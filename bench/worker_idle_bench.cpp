@@ -50,15 +50,8 @@ constexpr auto kStartUpLimit = 30s;
 constexpr uint8_t kFamilyStatus = 0xCF;
 constexpr uint16_t kSubStatus = 0x0001;
 
+using bench::QuietBoxes;
 using bench::QuietView;
-
-class QuietBoxes : public platform::MessageBoxService {
-  public:
-    platform::MessageAnswer Show(const std::string&, const std::string&, platform::MessageIcon,
-                                 platform::MessageButtons) override {
-        return platform::MessageAnswer::Ok;
-    }
-};
 
 // One thread's counters from /proc.
 struct ThreadSample {

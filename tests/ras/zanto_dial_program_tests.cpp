@@ -18,9 +18,8 @@
 #include "ras/dial_engine.h"
 #include "ras/ras_errors.h"
 #include "ras/ras_states.h"
+#include "support/dial_program.h"
 #include "support/simulated_modem.h"
-
-extern char** environ;
 
 namespace {
 
@@ -36,71 +35,10 @@ bool WaitFor(const std::function<bool()>& condition, int limitMs = kLimitMs) {
     return true;
 }
 
-// A running zanto-dial with its output read through a pipe.
-class DialProgram {
+class DialProgram : public testsupport::DialProgram {
   public:
-    explicit DialProgram(std::vector<std::string> args) {
-        args.insert(args.begin(), ZANTO_DIAL_PROGRAM);
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_ = fds[0];
-    }
-    ~DialProgram() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
-    }
-
-    // Reads output until it contains `text`; false at the limit or the end.
-    bool WaitForOutput(const std::string& text) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
-        while (output_.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0) return false;
-            pollfd in{out_, POLLIN, 0};
-            if (::poll(&in, 1, static_cast<int>(left)) <= 0) return false;
-            char buffer[512];
-            const ssize_t n = ::read(out_, buffer, sizeof buffer);
-            if (n <= 0) return false;
-            output_.append(buffer, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    // The exit status, waiting at most the limit (-1 when it did not end).
-    int Wait() {
-        int status = 0;
-        if (!WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
-        pid_ = -1;
-        WaitForOutput("\x01");  // the rest of the output, up to its end
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void Signal(int signal) { ::kill(pid_, signal); }
-    pid_t Pid() const { return pid_; }
-    const std::string& Output() const { return output_; }
-    ras::ConnectionHandle Handle() const {
-        const size_t at = output_.find("connected handle ");
-        return at == std::string::npos ? 0 : std::stoull(output_.substr(at + 17));
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string output_;
+    explicit DialProgram(std::vector<std::string> args)
+        : testsupport::DialProgram(ZANTO_DIAL_PROGRAM, std::move(args), kLimitMs) {}
 };
 
 class ZantoDialProgramTest : public ::testing::Test {
