@@ -20,6 +20,7 @@
 #include "gui/main_window/main_window_controls.h"
 #include "gui/main_window/main_window_presence.h"
 #include "gui/main_window/main_window_view.h"
+#include "gui/main_window/messaging_link.h"
 #include "gui/pin/pin_code_dialog.h"
 #include "gui/shell/qt_main_view.h"
 #include "gui/tray/system_tray.h"
@@ -138,6 +139,13 @@ class CCorbelDlg : public QDialog {
     CSettingsDlg* SettingsWindow() const { return settings_; }
     // The settings panel closed.
     void SettingsClosed();
+    // The messaging panel as the other panels see it; nullptr until it
+    // exists.
+    MessagingLink* MessagingPanel() const { return messagingLink_; }
+    // The number the dial pad calls on request 0x5F9 code 3 (the phone
+    // book's call to a contact sets it).
+    void SetNumberToDial(const QString& number) { numberToDial_ = number; }
+    QString NumberToDial() const { return numberToDial_; }
 
   public slots:
     void done(int result) override;
@@ -200,6 +208,8 @@ class CCorbelDlg : public QDialog {
     CSystemTray* tray_ = nullptr;
     CUserModaless* notice_ = nullptr;
     CSettingsDlg* settings_ = nullptr;
+    MessagingLink* messagingLink_ = nullptr;
+    QString numberToDial_;
     std::map<int, QTimer*> timers_;
     QPixmap logo_;
     platform::WindowEndpoint endpoint_;
