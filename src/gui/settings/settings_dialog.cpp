@@ -62,6 +62,8 @@ constexpr int kResetNoticeSeconds = 6;
 constexpr const char* kOwnershipText = "Copyright (C) Ondrel. All rights reserved.";
 
 const QColor kLabelBackground(240, 240, 240);
+const QColor kButtonInk(214, 224, 242);
+constexpr int kPlainButtonFace = 179;
 const zui::WindowsFontSpec kLabelFont{QStringLiteral("MS Sans Serif"), -12, 400};
 
 // Where the page controls live (the band the page switch repaints).
@@ -132,6 +134,13 @@ QPushButton* CSettingsDlg::MakeButton(int id, int bitmap, const char* tip) {
         auto* hover = new zui::CHoverButton(this);
         hover->SetBitmapResource(bitmap);
         hover->SetToolTipText(QString::fromUtf8(tip));
+        if (bitmap == kPlainButtonFace) {
+            // The plain face says nothing by itself: the button wears its tip.
+            hover->setText(QString::fromUtf8(tip));
+            QPalette palette = hover->palette();
+            palette.setColor(QPalette::ButtonText, kButtonInk);
+            hover->setPalette(palette);
+        }
         button = hover;
     } else {
         // No picture for this button in the skin: its tip is its face.
@@ -184,7 +193,6 @@ void CSettingsDlg::CreateControls() {
     QPushButton* close = MakeButton(kClose, 248, "프로그램 종료");
     close->setGeometry(270, 305, 60, 26);
     connect(close, &QPushButton::clicked, this, &CSettingsDlg::OnClose);
-    if (QPushButton* closeBox = close) closeBox->setText(QStringLiteral("닫기"));
 
     auto& about = pageControls_[Page::About];
     versionLabel_ = MakeLabel(kVersionLabel, {}, {15, 85, 315, 34});
