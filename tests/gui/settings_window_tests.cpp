@@ -280,8 +280,7 @@ TEST_F(SettingsWindowTest, PinIsLockedChangedAndUnlockedWithTheUsimsAnswers) {
     });
 }
 
-// Hangs in the unblock hand-over after the panel closes; to be looked into.
-TEST_F(SettingsWindowTest, DISABLED_APinThatBlocksClosesThePanelAndAsksForTheUnblockCode) {
+TEST_F(SettingsWindowTest, APinThatBlocksClosesThePanelAndAsksForTheUnblockCode) {
     UsePreset("pin");
     RunWindow([&](CCorbelDlg& window) {
         std::vector<modem::PinDialogMode> asked;
@@ -296,8 +295,9 @@ TEST_F(SettingsWindowTest, DISABLED_APinThatBlocksClosesThePanelAndAsksForTheUnb
                 }
                 return modem::PinDialogResult::Entered;
             });
-        CSettingsDlg& panel = Open(window);
+        // Up before the window starts: the start-up PIN entry ends in a box.
         BoxAnswerer boxes;
+        CSettingsDlg& panel = Open(window);
         Set("usim.pin_attempts", "1");
         Tab(panel, CSettingsDlg::kTabUsim);
         Control<QComboBox>(panel, CSettingsDlg::kPinModeCombo)->setCurrentIndex(2);
