@@ -1,7 +1,7 @@
 // Page 8 of the settings panel ("EF Profile") against the simulated modem:
 // each file read and shown, a preferred network added and deleted, Set EF
 // writing the card and reading it back, and a refused read that leaves the
-// page waiting with its lines.
+// page waiting with its lines and its edits off the card.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -257,6 +257,26 @@ TEST_F(EfProfilePageTest, ARefusedReadKeepsTheWaitTextAndTheLines) {
         QApplication::processEvents();
         EXPECT_EQ(Status(panel), Q(CEfProfilePage::kPleaseWait));
         EXPECT_EQ(Lines(panel), lines);
+
+        // The preferred networks refused too: the list still holds the
+        // forbidden networks, so ADD, DEL and Set EF leave the kept image
+        // and the card alone.
+        const std::string onCard = Get("usim.plmn_act");
+        const auto kept = window.Session().State().Records().plmnAct;
+        Choose(panel, CEfProfilePage::kFileCombo, 0);
+        ASSERT_TRUE(WaitFor([&] { return log.Find("DM_GET_EFPLMNWACT: Com Error") >= 0; }));
+        Set("usim.pin_enabled", "0");
+        Control<QLineEdit>(panel, CEfProfilePage::kMccEdit)->setText("450");
+        Control<QLineEdit>(panel, CEfProfilePage::kMncEdit)->setText("05");
+        Press(panel, CEfProfilePage::kAdd);
+        List(panel)->item(0)->setSelected(true);
+        Press(panel, CEfProfilePage::kDelete);
+        Press(panel, CEfProfilePage::kSetEf);
+        SettleReadBack(window, modem::DM_SET_EFPLMNWACT);
+        EXPECT_EQ(Lines(panel), lines);
+        EXPECT_EQ(window.Session().State().Records().plmnAct, kept);
+        EXPECT_EQ(Get("usim.plmn_act"), onCard);
+        EXPECT_EQ(Status(panel), Q(CEfProfilePage::kPleaseWait));
     });
 }
 

@@ -134,6 +134,7 @@ bool CEfProfilePage::OnResult(int64_t code) {
     const auto result = modem::usim_files::UsimFileResultOf(code);
     if (!result) return false;
     const modem::ModemRecords records = session_.State().Records();
+    if (result->file != UsimFile::Smsp) listed_ = result->file;
     switch (result->file) {
         case UsimFile::PlmnAct:
             ShowPlmnAct();
@@ -162,6 +163,7 @@ bool CEfProfilePage::OnResult(int64_t code) {
 }
 
 void CEfProfilePage::OnAdd() {
+    if (listed_ != UsimFile::PlmnAct) return;
     const std::string mcc = mccEdit_->text().toStdString();
     const std::string mnc = mncEdit_->text().toStdString();
     const uint16_t technology =
@@ -187,6 +189,7 @@ void CEfProfilePage::OnAdd() {
 }
 
 void CEfProfilePage::OnDelete() {
+    if (listed_ != UsimFile::PlmnAct) return;
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty()) {
         hooks_.tell(kChooseRecordToDelete);
@@ -205,6 +208,7 @@ void CEfProfilePage::OnSetEf() {
     ShowStatus(kPleaseWait);
     const int index = fileCombo_->currentIndex();
     if (index < 0) return;
+    if (static_cast<UsimFile>(index) == UsimFile::PlmnAct && listed_ != UsimFile::PlmnAct) return;
     const auto outcome = modem::usim_files::WriteUsimFile(
         session_.Worker(), static_cast<UsimFile>(index), centreEdit_->text().toStdString());
     if (outcome == modem::usim_files::WriteOutcome::CentreTooLong)

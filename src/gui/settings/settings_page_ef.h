@@ -12,7 +12,10 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "modem/usim_file_views.h"
 
 class QComboBox;
 class QLineEdit;
@@ -92,6 +95,11 @@ class CEfProfilePage : public QObject {
     QComboBox* technologyCombo_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
+    // The file whose lines the list holds. ADD, DEL and Set EF of the
+    // preferred networks act only on their own lines: after a refused read
+    // the list keeps another file's lines, and the kept image may never
+    // have been read (writing it would empty the card's list).
+    std::optional<modem::usim_files::UsimFile> listed_;
 };
 
 }  // namespace app
