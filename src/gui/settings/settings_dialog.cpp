@@ -13,6 +13,7 @@
 
 #include "dialup/traffic_files.h"
 #include "gui/main_window/main_window.h"
+#include "gui/settings/settings_page_ef.h"
 #include "gui/shell/gui_thread.h"
 #include "log/debug_log.h"
 #include "messaging/numbers.h"
@@ -319,6 +320,12 @@ void CSettingsDlg::CreateControls() {
     advance = {searchBox_,    searchLabel, searchCombo_, resultList_,
                networkApply_, viewBox_,    viewLabel,    viewCombo_};
 
+    efPage_ =
+        new CEfProfilePage(*this, main_.Session(),
+                           {[this](int id, QRect where) { return MakeLabel(id, {}, where); },
+                            [this](const char* text) { Tell(text, QMessageBox::Information); }});
+    pageControls_[Page::UsimFiles] = efPage_->Controls();
+
     for (auto& [page, controls] : pageControls_)
         for (QWidget* w : controls) w->hide();
 }
@@ -391,7 +398,11 @@ void CSettingsDlg::OnResetUsage(bool total) {
 
 void CSettingsDlg::RequestPage(Page page) {
     if (searching_) return;
-    const settings::TabDecision d = settings::DecideTab(page, Conditions());
+    settings::PanelConditions conditions = Conditions();
+    // Until the access-code dialog guards it, the "EF Profile" tab opens its
+    // page as the other tabs do.
+    if (page == Page::UsimFiles) conditions.accessCodeAccepted = true;
+    const settings::TabDecision d = settings::DecideTab(page, conditions);
     switch (d.refusal) {
         case settings::TabRefusal::None:
             ShowPage(d.shown);
@@ -444,6 +455,7 @@ void CSettingsDlg::ShowPage(Page page) {
     }
     for (QWidget* w : pageControls_[page]) w->show();
     if (page == Page::Usim) RefreshPinLabels();
+    if (page == Page::UsimFiles) efPage_->Enter();
     // The result list shows during a search and while it has lines.
     if (page == Page::Advance && !searching_ && resultList_->count() == 0) resultList_->hide();
     update(kPageBand);
@@ -567,7 +579,8 @@ int64_t CSettingsDlg::OnSettingsResult(int64_t code) {
             SetSearchControlsEnabled(true);
             return 0;
         default:
-            // The USIM file codes belong to the USIM file page, which comes later.
+            // The USIM file codes (7 to 13), whether the page shows or not.
+            efPage_->OnResult(code);
             return 0;
     }
 }
