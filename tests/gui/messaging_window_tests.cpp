@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <sstream>
@@ -32,6 +33,15 @@ using app::CSmsProgressDlg;
 
 QString Q(const char* text) {
     return QString::fromUtf8(text);
+}
+
+// Under an X server (QT_QPA_PLATFORM=xcb, e.g. Xvfb) also the desktop as
+// the server shows it, taken with ImageMagick's import.
+void SaveDesktopShot(const QString& name) {
+    if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("DISPLAY")) return;
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    QProcess::execute("import", {"-display", qEnvironmentVariable("DISPLAY"), "-window", "root",
+                                 QStringLiteral(ZANTO_SCREENSHOT_DIR "/") + name + "-x11.png"});
 }
 
 // Answers the modal windows that come up while it lives: message boxes and
@@ -402,8 +412,10 @@ TEST_F(MessagingWindowTest, ScreenshotWithKoreanContent) {
         CSmsDlg& panel = Open(window);
         panel.OnMessageClicked(key);
         SaveScreenshot(window, "messaging_window_message");
+        SaveDesktopShot("messaging_window_message");
         Compose(panel, {Q("홍길동"), "01012345678"}, "안녕하세요, 내일 뵙겠습니다.");
         SaveScreenshot(window, "messaging_window_compose");
+        SaveDesktopShot("messaging_window_compose");
     });
 }
 

@@ -140,7 +140,8 @@ bool CCorbelDlg::OpenMessagingPanel(int mode) {
 }
 
 void CCorbelDlg::ReadUsimPhoneBook() {
-    if (Closing()) return;
+    // Before the initialisation there is neither a database nor a worker.
+    if (Closing() || !initialised_) return;
     session::PhoneBookSync(*session_).ReadUsimPhoneBook();
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "gui/main_window/messaging_link.h"
+#include "gui/messaging/sms_progress_dialog.h"
 #include "messaging/send_book.h"
 #include "messaging/sms_store.h"
 #include "modem/window_views.h"
@@ -41,7 +42,6 @@ class CSkinLabel;
 namespace app {
 
 class CCorbelDlg;
-class CSmsProgressDlg;
 
 class CSmsDlg : public QWidget, public MessagingLink {
     Q_OBJECT

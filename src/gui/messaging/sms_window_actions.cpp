@@ -124,12 +124,12 @@ void CSmsDlg::DeleteAll() {
         case kViewUsim: {
             // The card's copies go first, while the panel shows them.
             if (isVisible()) {
-                modem::UsimSlotList slots;
+                modem::UsimSlotList usimSlots;
                 for (const messaging::SmsRow& row : store.ListBox(messaging::BoxKind::Usim))
-                    if (row.slot >= 0) slots.push_back(static_cast<uint32_t>(row.slot));
+                    if (row.slot >= 0) usimSlots.push_back(static_cast<uint32_t>(row.slot));
                 main_.Session().Worker().SubDmFunction(modem::DM_SMS_REMOVEALL, 0,
                                                        modem::FromWorker::No,
-                                                       reinterpret_cast<uintptr_t>(&slots));
+                                                       reinterpret_cast<uintptr_t>(&usimSlots));
             }
             for (int tag = messaging::kTagRead; tag <= kLastOutgoingTag; ++tag)
                 store.DeleteByTag(messaging::kStorageUsim, tag);
