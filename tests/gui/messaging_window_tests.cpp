@@ -402,6 +402,43 @@ TEST_F(MessagingWindowTest, ClosingWhileASubmissionWaitsDoesNothing) {
     });
 }
 
+// What the phone book asks: code 2 opens the compose view with the queued
+// names, code 5 adds names to the empty rows unless they do not fit.
+TEST_F(MessagingWindowTest, PhoneBookRequestsPlaceTheQueuedNames) {
+    RunWindow([&](CCorbelDlg& window) {
+        Open(window);
+        ModalAnswerer modals;
+        app::MessagingLink* link = window.MessagingPanel();
+        ASSERT_NE(link, nullptr);
+        link->QueueRecipients({"0101", Q("김철수")});
+        window.OnWindowMessage(app::kMsgMainRequest, app::request::kMessagingSecondary, 0);
+        CSmsDlg& panel = *window.MessagingWindow();
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_EQ(link->CurrentView(), CSmsDlg::kViewNew);
+        EXPECT_EQ(panel.RecipientRows().mid(0, 3), (QStringList{"0101", Q("김철수"), ""}));
+        EXPECT_EQ(link->EmptyRecipientRows(), 18);
+
+        QStringList many;
+        for (int i = 0; i < 19; ++i) many << QString("01%1").arg(i);
+        link->QueueRecipients(many);
+        window.OnWindowMessage(app::kMsgMainRequest, app::request::kRecipients, 0);
+        ASSERT_TRUE(WaitFor([&] { return modals.texts.size() == 1; }));
+        EXPECT_EQ(modals.texts[0],
+                  Q("동시 전송 최대 수신자가 초과 되었습니다.\n최대 동시 수신자는 20명입니다."));
+        EXPECT_EQ(link->EmptyRecipientRows(), 18);
+        link->QueueRecipients({"0103", "0104"});
+        window.OnWindowMessage(app::kMsgMainRequest, app::request::kRecipients, 0);
+        EXPECT_EQ(panel.RecipientRows().mid(0, 5),
+                  (QStringList{"0101", Q("김철수"), "0103", "0104", ""}));
+        EXPECT_EQ(
+            window.OnWindowMessage(app::kMsgMainRequest, app::request::kReadUsimPhoneBook, 0xFF01),
+            0);
+        link->ClearRecipientRows();
+        EXPECT_EQ(link->EmptyRecipientRows(), 20);
+        EXPECT_FALSE(link->Sending());
+    });
+}
+
 TEST_F(MessagingWindowTest, ScreenshotWithKoreanContent) {
     AddContact("홍길동", "01055556666");
     AddMessage(messaging::kStorageModem, messaging::kTagUnread, "01055556666", "점심 같이 먹어요?",

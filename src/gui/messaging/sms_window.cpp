@@ -224,8 +224,11 @@ void CSmsDlg::CreateControls() {
     recipients_->setGeometry(At(20, 105, 68, 56));
     recipients_->horizontalHeader()->hide();
     recipients_->verticalHeader()->hide();
-    recipients_->setColumnWidth(0, 16);
+    // Column 0 keeps the row's number for the list's own use; the narrow
+    // panel shows only the recipients.
+    recipients_->setColumnHidden(0, true);
     recipients_->horizontalHeader()->setStretchLastSection(true);
+    recipients_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     recipients_->verticalHeader()->setDefaultSectionSize(16);
     recipients_->setSelectionBehavior(QAbstractItemView::SelectRows);
     recipients_->setSelectionMode(QAbstractItemView::SingleSelection);
