@@ -215,7 +215,10 @@ std::optional<DiagReply> AnswerSubmissionResult(const DiagRequest&, ScenarioStat
         if (!data.stores.resultDueMs || SteadyMs() < *data.stores.resultDueMs) return;
         data.stores.resultDueMs.reset();
         available = 1;
-        if (data.sms.submitOutcome == SubmitOutcome::Refused) {
+        const bool refusedHere =
+            !data.sms.refusedDestination.empty() && !data.stores.submitted.empty() &&
+            data.stores.submitted.back().destination == data.sms.refusedDestination;
+        if (data.sms.submitOutcome == SubmitOutcome::Refused || refusedHere) {
             report = kReportRefused;
             cause = kCauseRefused;
         }

@@ -217,6 +217,9 @@ struct SmsScenario {
     // The result a submission gets, and after how long the modem has it.
     SubmitOutcome submitOutcome = SubmitOutcome::Accepted;
     int submitDelayMs = 500;
+    // A submission to exactly this destination is refused whatever
+    // submitOutcome says (one failing recipient of several); empty: none.
+    std::string refusedDestination;
     // A damaged message: reading this slot of the modem memory is refused
     // (-1: none).
     int unreadableSlot = -1;

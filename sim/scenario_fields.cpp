@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kApnBytes = 100;           // the APN field of the set-APN request
 constexpr size_t kOwnNumberBytes = 36;      // 37 bytes in the reply, the last one zero
 constexpr size_t kCentreAddressBytes = 36;  // the address field of the message-centre request
+constexpr size_t kNumberFieldBytes = 36;    // the destination field of a submission
 constexpr size_t kSmspTypeOffset = 2;
 constexpr size_t kSmspAddressOffset = 4;
 constexpr size_t kAccountBytes = 64;         // the dial-up account the line accepts
@@ -223,6 +224,9 @@ std::vector<ScenarioField> SmsFields() {
         [](auto& d) -> auto& { return d.sms.submitOutcome; }));
     fields.push_back(BoundedIntegerField<int>(
         "sms.submit_delay_ms", 0, 600000, [](auto& d) -> auto& { return d.sms.submitDelayMs; }));
+    fields.push_back(TextField(
+        "sms.refused_destination", kNumberFieldBytes,
+        [](auto& d) -> auto& { return d.sms.refusedDestination; }));
     fields.push_back(BoundedIntegerField<int>(
         "sms.unreadable_slot", -1, 255, [](auto& d) -> auto& { return d.sms.unreadableSlot; }));
     fields.push_back(IntegerField<uint16_t>(

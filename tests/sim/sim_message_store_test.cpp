@@ -83,8 +83,8 @@ TEST_F(MessageStoreSim, IncomingMessagesInTheirForms) {
     }
     EXPECT_EQ(Read(3, 2)[5 + 11], 36);  // the long number's length
     EXPECT_EQ(state.Snapshot().status.newSmsCount, 3);
-    EXPECT_EQ(List(3), Cat({{0xD0, 4, 0, 0, 0}, U32(3), U32(0), U32(2), U32(1), U32(2), U32(2),
-                            U32(2)}));
+    EXPECT_EQ(List(3),
+              Cat({{0xD0, 4, 0, 0, 0}, U32(3), U32(0), U32(2), U32(1), U32(2), U32(2), U32(2)}));
 
     EXPECT_FALSE(Sms("sms receive modem " + std::string(37, '7') + " gsm x").ok);
     EXPECT_FALSE(Sms("sms receive modem 0101 gsm 안").ok);  // not in the GSM alphabet
@@ -165,6 +165,16 @@ TEST_F(MessageStoreSim, SubmissionAndItsResult) {
     EXPECT_EQ(submit(""), 2);
     EXPECT_EQ(Sms("sms sent").output,
               "to=0101 callback= encoding=9 data=6869\nto=0102 callback= encoding=9 data=6869\n");
+
+    // One refused destination among accepted ones.
+    ASSERT_TRUE(state.Set("sms.submit_result", "accepted", error));
+    ASSERT_TRUE(state.Set("sms.refused_destination", "0105", error));
+    EXPECT_EQ(submit("0104"), 0);
+    EXPECT_EQ(Ask({0xD0, 7, 0}), (Bytes{0xD0, 7, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(submit("0105"), 0);
+    EXPECT_EQ(Ask({0xD0, 7, 0}), (Bytes{0xD0, 7, 0, 0, 0, 1, 1, 0, 0, 0, 38, 0}));
+    EXPECT_EQ(submit("01055"), 0);
+    EXPECT_EQ(Ask({0xD0, 7, 0}), (Bytes{0xD0, 7, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
 
     ASSERT_TRUE(state.Set("sms.submit_delay_ms", "600000", error));
     EXPECT_EQ(submit("0103"), 0);

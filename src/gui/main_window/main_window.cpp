@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "gui/messaging/sms_window.h"
 #include "gui/settings/settings_dialog.h"
 #include "gui/tray/notice_window.h"
 #include "gui/tray/system_tray.h"
@@ -103,6 +104,9 @@ CCorbelDlg::~CCorbelDlg() {
     // The panel reaches the session; it goes while the session is there.
     delete settings_;
     settings_ = nullptr;
+    messagingLink_ = nullptr;
+    delete messaging_;
+    messaging_ = nullptr;
     if (tray_) tray_->RemoveIcon();
     session_->DropUsimMirrors("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
     if (waitCursorDepth_ > 0) QApplication::restoreOverrideCursor();
@@ -156,6 +160,10 @@ void CCorbelDlg::InitFunction() {
     notice_ = new CUserModaless(this);
     settings_ = new CSettingsDlg(*this, this);
     session_->Worker().AttachSettingsView(&settings_->WorkerView());
+    // The messaging panel is made here too, hidden until it is asked for.
+    messaging_ = new CSmsDlg(*this);
+    messagingLink_ = messaging_;
+    session_->Worker().AttachMessagingView(&messaging_->WorkerView());
 
     // No side panel open.
     UserActiveView(static_cast<int>(Panel::None), 0);

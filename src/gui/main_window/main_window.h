@@ -39,6 +39,7 @@ namespace app {
 class CCorbelApp;
 class CUserModaless;
 class CSettingsDlg;
+class CSmsDlg;
 
 class CCorbelDlg : public QDialog {
     Q_OBJECT
@@ -142,6 +143,8 @@ class CCorbelDlg : public QDialog {
     // The messaging panel as the other panels see it; nullptr until it
     // exists.
     MessagingLink* MessagingPanel() const { return messagingLink_; }
+    // The messaging panel (dialog 136); made by InitDialog.
+    CSmsDlg* MessagingWindow() const { return messaging_; }
     // The number the dial pad calls on request 0x5F9 code 3 (the phone
     // book's call to a contact sets it).
     void SetNumberToDial(const QString& number) { numberToDial_ = number; }
@@ -171,6 +174,8 @@ class CCorbelDlg : public QDialog {
     void ConnectButtons();
     void QueueEngineeringReads();
     void ShowSettingsPanel();
+    bool OpenMessagingPanel(int mode);
+    void ReadUsimPhoneBook();
     bool Closing() const { return exiting_ || destroying_; }
 
     // Timer handlers.
@@ -209,6 +214,7 @@ class CCorbelDlg : public QDialog {
     CUserModaless* notice_ = nullptr;
     CSettingsDlg* settings_ = nullptr;
     MessagingLink* messagingLink_ = nullptr;
+    CSmsDlg* messaging_ = nullptr;
     QString numberToDial_;
     std::map<int, QTimer*> timers_;
     QPixmap logo_;

@@ -4,8 +4,11 @@
 #include <QThread>
 
 #include "gui/main_window/main_window.h"
+#include "gui/messaging/sms_window.h"
 #include "gui/settings/settings_dialog.h"
+#include "gui/tray/notice_window.h"
 #include "log/debug_log.h"
+#include "session/phonebook_sync.h"
 #include "startup/application.h"
 #include "ui/edit_ex.h"
 #include "ui/hover_button.h"
@@ -16,6 +19,11 @@ namespace app {
 namespace {
 
 constexpr uint32_t kAfterSimStatusMs = 200;
+constexpr const char* kReadingMessages =
+    "SMS 데이타를 읽어 오는 중입니다. \n잠시만 기다려 주십시요";
+// The buttons the messaging panel's load keeps disabled.
+constexpr int kButtonsDuringMessageLoad[] = {ctl::kConnect, ctl::kDisconnect, ctl::kSettings,
+                                             ctl::kPhoneBook, ctl::kMessaging};
 constexpr const char* kPhoneBookBeingCleared =
     "전화번호부를 지우고 있는 중입니다. \n잠시후에 편지함을 선택하여 주십시요.";
 
@@ -74,8 +82,9 @@ bool CCorbelDlg::UserActiveView(int panel, int mode) {
             panelView_ = Panel::None;
             if (!Closing()) setFocus();
             return true;
-        case Panel::DialPad:
         case Panel::Messaging:
+            return OpenMessagingPanel(mode);
+        case Panel::DialPad:
         case Panel::Settings:
             if (!settings_ || Closing()) return false;
             ShowSettingsPanel();
@@ -108,6 +117,34 @@ void CCorbelDlg::ShowSettingsPanel() {
     session_->State().modalMarker.store(modem::ModalMarker::None);
 }
 
+// The wait notice and the disabled buttons while the panel mirrors the USIM
+// and moves the modem's memory; the buttons come back as they were, so a
+// connect button the modem's state keeps disabled stays so.
+bool CCorbelDlg::OpenMessagingPanel(int mode) {
+    if (!messaging_ || Closing()) return false;
+    if (notice_)
+        notice_->ShowNotice(this, CUserModaless::kNoTimeout, QString::fromUtf8(kReadingMessages));
+    std::map<int, bool> enabled;
+    for (int id : kButtonsDuringMessageLoad) {
+        enabled[id] = controls_.Button(id)->isEnabled();
+        controls_.Button(id)->setEnabled(false);
+    }
+    messageWindowBusy_ = true;
+    messaging_->OpenPanel(mode == 1 ? 2 : mode);
+    // The phone book window and its dialogs hide here once they exist.
+    ReadUsimPhoneBook();
+    for (const auto& [id, was] : enabled) controls_.Button(id)->setEnabled(was);
+    messageWindowBusy_ = false;
+    if (notice_) notice_->HideNotice();
+    return true;
+}
+
+void CCorbelDlg::ReadUsimPhoneBook() {
+    // Before the initialisation there is neither a database nor a worker.
+    if (Closing() || !initialised_) return;
+    session::PhoneBookSync(*session_).ReadUsimPhoneBook();
+}
+
 void CCorbelDlg::SettingsClosed() {
     if (panelView_ == Panel::Settings) panelView_ = Panel::None;
 }
@@ -123,6 +160,7 @@ void CCorbelDlg::QueueEngineeringReads() {
 void CCorbelDlg::OnConfigbtn() {
     if (buttonBusy_ || messageWindowBusy_ || phoneBookClearing_ || Closing()) return;
     buttonBusy_ = true;
+    if (messaging_ && messaging_->isVisible()) messaging_->hide();
     DebugLog(LEVEL_DM, "OnConfigbtn ");
     if (session_->State().usimPresent.load()) {
         session_->Worker().SubDmFunction(modem::DM_SIM_STATUS, 0, modem::FromWorker::No);
@@ -143,8 +181,8 @@ void CCorbelDlg::OnDialPadButton() {
 }
 
 void CCorbelDlg::OnMessagingButton() {
-    if (buttonBusy_ || !session_->State().usimPresent.load() ||
-        session_->State().ownNumberCount.load() == 0)
+    if (buttonBusy_ || (messaging_ && messaging_->isVisible()) ||
+        !session_->State().usimPresent.load() || session_->State().ownNumberCount.load() == 0)
         return;
     if (phoneBookClearing_) {
         windowView_.MessageBox(kPhoneBookBeingCleared, kProductName,
@@ -194,12 +232,22 @@ int64_t CCorbelDlg::OnMainRequest(uint64_t code, int64_t lParam) {
             UserActiveView(static_cast<int>(Panel::None), 0);
             UserActiveView(static_cast<int>(Panel::Settings), 0);
             return 0;
+        case request::kMessagingSecondary:
+            UserActiveView(static_cast<int>(Panel::None), 0);
+            UserActiveView(static_cast<int>(Panel::Messaging), 1);
+            return 0;
+        case request::kRecipients:
+            if (messaging_) messaging_->PlaceQueuedRecipients();
+            return 0;
+        case request::kReadUsimPhoneBook:
+            ReadUsimPhoneBook();
+            return 0;
         case request::kTransparency:
             if (lParam >= 0 && lParam <= 255) setWindowOpacity(static_cast<double>(lParam) / 255.0);
             return 0;
         default:
-            // The panel requests (1, 2, 3, 5, 97) belong to windows that do
-            // not exist yet; 6 and unknown codes change nothing.
+            // The panel requests (1, 3) belong to windows that do not exist
+            // yet; 6 and unknown codes change nothing.
             return 0;
     }
 }
