@@ -39,6 +39,7 @@ namespace app {
 class CCorbelApp;
 class CUserModaless;
 class CSettingsDlg;
+class CPhoneBookDlg;
 
 class CCorbelDlg : public QDialog {
     Q_OBJECT
@@ -139,6 +140,12 @@ class CCorbelDlg : public QDialog {
     CSettingsDlg* SettingsWindow() const { return settings_; }
     // The settings panel closed.
     void SettingsClosed();
+    // The phone book panel (dialog 138); made by InitDialog.
+    CPhoneBookDlg* PhoneBookWindow() const { return phoneBook_; }
+    // Hides the phone book panel and its dialogs (the other panels open).
+    void HidePhoneBookPanel();
+    // Empties the modal-box slot when `box` is what it holds.
+    void ReleaseModalBox(QDialog* box);
     // The messaging panel as the other panels see it; nullptr until it
     // exists.
     MessagingLink* MessagingPanel() const { return messagingLink_; }
@@ -171,6 +178,7 @@ class CCorbelDlg : public QDialog {
     void ConnectButtons();
     void QueueEngineeringReads();
     void ShowSettingsPanel();
+    bool OpenPhoneBookPanel(int mode);
     bool Closing() const { return exiting_ || destroying_; }
 
     // Timer handlers.
@@ -208,6 +216,7 @@ class CCorbelDlg : public QDialog {
     CSystemTray* tray_ = nullptr;
     CUserModaless* notice_ = nullptr;
     CSettingsDlg* settings_ = nullptr;
+    CPhoneBookDlg* phoneBook_ = nullptr;
     MessagingLink* messagingLink_ = nullptr;
     QString numberToDial_;
     std::map<int, QTimer*> timers_;

@@ -65,7 +65,7 @@ void CCorbelDlg::OnDisconnectButton() {
 bool CCorbelDlg::UserActiveView(int panel, int mode) {
     switch (static_cast<Panel>(panel & 0xFF)) {
         case Panel::None:
-            // The phone book window closes here once it exists.
+            HidePhoneBookPanel();
             if (settings_ && mode != kKeepSettingsOpen && settings_->isVisible())
                 settings_->OnClose();
             controls_.hiddenEdit->SetText(QString());
@@ -75,14 +75,15 @@ bool CCorbelDlg::UserActiveView(int panel, int mode) {
             if (!Closing()) setFocus();
             return true;
         case Panel::DialPad:
+            HidePhoneBookPanel();
+            [[fallthrough]];
         case Panel::Messaging:
         case Panel::Settings:
             if (!settings_ || Closing()) return false;
             ShowSettingsPanel();
             return true;
         case Panel::PhoneBook:
-            DebugLog(LEVEL_DM, "UserActiveView %d: the panel has no window yet", panel & 0xFF);
-            return false;
+            return OpenPhoneBookPanel(mode);
         default:
             DebugLog(LEVEL_ERR, "UserActiveView error");
             return false;
@@ -94,6 +95,7 @@ bool CCorbelDlg::UserActiveView(int panel, int mode) {
 void CCorbelDlg::ShowSettingsPanel() {
     constexpr int kRoomNeeded = 390;
     constexpr int kTopOffset = 15;
+    ReleaseModalBox(phoneBook_);
     session_->State().modalMarker.store(modem::ModalMarker::SmsCentre);
     settings_->Load();
     const QRect frame = frameGeometry();
@@ -194,11 +196,14 @@ int64_t CCorbelDlg::OnMainRequest(uint64_t code, int64_t lParam) {
             UserActiveView(static_cast<int>(Panel::None), 0);
             UserActiveView(static_cast<int>(Panel::Settings), 0);
             return 0;
+        case request::kPhoneBookPicker:
+            UserActiveView(static_cast<int>(Panel::PhoneBook), lParam == 0 ? 1 : 2);
+            return 0;
         case request::kTransparency:
             if (lParam >= 0 && lParam <= 255) setWindowOpacity(static_cast<double>(lParam) / 255.0);
             return 0;
         default:
-            // The panel requests (1, 2, 3, 5, 97) belong to windows that do
+            // The panel requests (2, 3, 5, 97) belong to windows that do
             // not exist yet; 6 and unknown codes change nothing.
             return 0;
     }
