@@ -149,6 +149,8 @@ class CCorbelDlg : public QDialog {
     // The messaging panel as the other panels see it; nullptr until it
     // exists.
     MessagingLink* MessagingPanel() const { return messagingLink_; }
+    // Tests put a stand-in for the messaging panel here.
+    void SetMessagingPanel(MessagingLink* link) { messagingLink_ = link; }
     // The number the dial pad calls on request 0x5F9 code 3 (the phone
     // book's call to a contact sets it).
     void SetNumberToDial(const QString& number) { numberToDial_ = number; }
