@@ -35,13 +35,13 @@ SaveResult Finished(ContactResult result) {
 
 }  // namespace
 
-SaveResult SaveContact(PhoneBookSync& sync, const ContactForm& form, SaveMode mode,
-                       int64_t index) {
+SaveResult SaveContact(PhoneBookSync& sync, const ContactForm& form, SaveMode mode, int64_t index) {
     using phonebook::FormVerdict;
     const FormVerdict verdict = phonebook::CheckContactForm(
         form.groupName.empty() ? phonebook::GroupChoice::None : phonebook::GroupChoice::Chosen,
         form.name, form.number);
-    if (verdict == FormVerdict::NoGroup) return {SaveOutcome::NoGroup, phonebook::kNoGroupChosenText};
+    if (verdict == FormVerdict::NoGroup)
+        return {SaveOutcome::NoGroup, phonebook::kNoGroupChosenText};
     if (verdict == FormVerdict::EmptyField)
         return {SaveOutcome::EmptyField, phonebook::kEmptyFieldText};
 

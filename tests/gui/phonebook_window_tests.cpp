@@ -82,7 +82,10 @@ class Modals {
         QMetaObject::invokeMethod(
             &timer_,
             [target, action] {
-                if (target) action(target);
+                if (!target) return;
+                action(target);
+                // The panel keeps its dialogs: the next run is answered anew.
+                if (target) target->setProperty("answered", false);
             },
             Qt::QueuedConnection);
     }
@@ -176,7 +179,7 @@ class PhoneBookWindowTest : public SimulatorWindowTest {
 TEST_F(PhoneBookWindowTest, OpensAfterTheUsimIsReadBesideTheMainWindow) {
     UsePreset("ready");
     Sim("pb add usim 1 01011112222 Lee");
-    Sim("pb add usim 3 +821033334444 hex:B1E8C3B6BCF6");  // 김철수
+    Sim("pb add usim 3 +821033334444 hex:B1E8C3B6BCF6");             // 김철수
     AddPcContact(7, "CAST(X'C8ABB1E6B5BF' AS TEXT)", "0215550000");  // 홍길동
     RunWindow([&](CCorbelDlg& window) {
         const QRect desktop = window.screen()->availableGeometry();
@@ -202,8 +205,7 @@ TEST_F(PhoneBookWindowTest, OpensAfterTheUsimIsReadBesideTheMainWindow) {
                   (QStringList{"Lee", Q("김철수"), Q("홍길동")}));
         EXPECT_EQ(Column(*panel, CPhoneBookDlg::kNumberColumn),
                   (QStringList{"01011112222", "+821033334444", "0215550000"}));
-        EXPECT_EQ(Column(*panel, CPhoneBookDlg::kPlaceColumn),
-                  (QStringList{"USIM", "USIM", "PC"}));
+        EXPECT_EQ(Column(*panel, CPhoneBookDlg::kPlaceColumn), (QStringList{"USIM", "USIM", "PC"}));
         EXPECT_EQ(panel->CountLine(), Q("표시된 전화번호 갯수: 3"));
         EXPECT_EQ(Control<QComboBox>(*panel, CPhoneBookDlg::kGroupFilter)->currentText(),
                   Q("전체보기"));
@@ -217,7 +219,7 @@ TEST_F(PhoneBookWindowTest, OpensAfterTheUsimIsReadBesideTheMainWindow) {
         window.UserActiveView(static_cast<int>(app::Panel::PhoneBook), 0);
         EXPECT_TRUE(panel->isVisible());
         EXPECT_EQ(panel->pos(), QPoint(window.frameGeometry().right() + 1, window.y()));
-        // The card was read once for all three openings.
+        // The card's two contacts, read once and not doubled by the openings.
         EXPECT_EQ(window.PhoneBookWindow()->Sync().Store().ListGroup(1).size(), 2u);
     });
 }
@@ -422,15 +424,13 @@ TEST_F(PhoneBookWindowTest, ContactDialogRefusesWithItsTextsAndSavesToTheUsim) {
         EXPECT_EQ(Column(panel, CPhoneBookDlg::kNameColumn), (QStringList{"Ann", Q("이순신")}));
         EXPECT_EQ(Column(panel, CPhoneBookDlg::kPlaceColumn), (QStringList{"USIM", "USIM"}));
         // Written to the lowest free slot in code page 949 ("이순신").
-        EXPECT_NE(UsimList().find("2 type=145 number=+821012 name=C0CCBCF8BDC5"),
-                  std::string::npos)
+        EXPECT_NE(UsimList().find("2 type=145 number=+821012 name=C0CCBCF8BDC5"), std::string::npos)
             << simOutput_;
 
         // A double click changes the row; out of group 1 frees the slot.
         modals.dialogActions.push_back([&](QDialog* d) {
             EXPECT_EQ(Control<QLineEdit>(*d, app::CPbAddUser::kNameEdit)->text(), Q("이순신"));
-            EXPECT_EQ(Control<QComboBox>(*d, app::CPbAddUser::kGroupCombo)->currentText(),
-                      "USIM");
+            EXPECT_EQ(Control<QComboBox>(*d, app::CPbAddUser::kGroupCombo)->currentText(), "USIM");
             auto* groups = Control<QComboBox>(*d, app::CPbAddUser::kGroupCombo);
             groups->setCurrentIndex(groups->findText(Q("일반")));
             Control<QPushButton>(*d, app::CPbAddUser::kEdit)->click();
@@ -493,9 +493,8 @@ TEST_F(PhoneBookWindowTest, GroupsAreEditedAndContactsMovedOntoTheCard) {
 
         // Closing the main window's panels closes an open dialog with it.
         Select(panel, {"Cid"});
-        modals.dialogActions.push_back([&](QDialog*) {
-            window.UserActiveView(static_cast<int>(app::Panel::None), 0);
-        });
+        modals.dialogActions.push_back(
+            [&](QDialog*) { window.UserActiveView(static_cast<int>(app::Panel::None), 0); });
         Click(panel, CPhoneBookDlg::kGroupMove);
         EXPECT_FALSE(panel.GroupMover()->isVisible());
         EXPECT_FALSE(panel.isVisible());

@@ -1,6 +1,6 @@
-#include "phonebook/phonebook_rules.h"
-
 #include <gtest/gtest.h>
+
+#include "phonebook/phonebook_rules.h"
 
 namespace phonebook {
 namespace {
@@ -13,9 +13,9 @@ TEST(PhoneBookRules, PlusSignMayOnlyLeadTheNumber) {
         {"01012345678", NumberVerdict::Ok},
         {"+821012345678", NumberVerdict::Ok},
         {"+", NumberVerdict::Ok},
-        {"0+1012345678", NumberVerdict::PlusInMiddle},   // after the first digit
-        {"01+012345678", NumberVerdict::PlusInMiddle},   // after the second
-        {"01012345678+", NumberVerdict::PlusInMiddle},   // at the end
+        {"0+1012345678", NumberVerdict::PlusInMiddle},    // after the first digit
+        {"01+012345678", NumberVerdict::PlusInMiddle},    // after the second
+        {"01012345678+", NumberVerdict::PlusInMiddle},    // at the end
         {"++821012345678", NumberVerdict::PlusInMiddle},  // a second one in front
         {"010-1234-5678", NumberVerdict::BadCharacter},
         {"010 1234", NumberVerdict::BadCharacter},

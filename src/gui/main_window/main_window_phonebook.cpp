@@ -36,8 +36,8 @@ bool CCorbelDlg::OpenPhoneBookPanel(int mode) {
     state.modalMarker.store(modem::ModalMarker::PhoneBook);
     SetWaitCursor(true);
     ShowNotice(QString::fromUtf8(phonebook::kReadingText), CUserModaless::kNoTimeout);
-    for (int id : {ctl::kDialPad, ctl::kMessaging, ctl::kPhoneBook, ctl::kDisconnect,
-                   ctl::kConnect})
+    for (int id :
+         {ctl::kDialPad, ctl::kMessaging, ctl::kPhoneBook, ctl::kDisconnect, ctl::kConnect})
         view_.EnableButton(id, modem::Enable::Off);
     phoneBook_->Sync().ReadUsimPhoneBook();
     for (int id : {ctl::kMessaging, ctl::kPhoneBook, ctl::kDisconnect, ctl::kConnect})

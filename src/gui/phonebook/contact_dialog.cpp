@@ -93,9 +93,8 @@ void CPbAddUser::OnSave() {
     const session::ContactForm form{
         groups_->currentIndex() < 0 ? std::string() : pbkit::ToLocal(groups_->currentText()),
         pbkit::ToLocal(name_->text()), pbkit::ToLocal(number_->text())};
-    const session::SaveResult result =
-        session::SaveContact(sync_, form, index_ ? session::SaveMode::Change : session::SaveMode::Add,
-                             index_);
+    const session::SaveResult result = session::SaveContact(
+        sync_, form, index_ ? session::SaveMode::Change : session::SaveMode::Add, index_);
     const bool saved = result.outcome == session::SaveOutcome::Saved;
     if (!result.text.empty())
         pbkit::Tell(this, result.text.c_str(),

@@ -27,15 +27,15 @@ void FillGroups(zui::CExtentListBox& list, phonebook::ContactStore& store) {
     list.ResetContent();
     for (const phonebook::Group& group : store.Groups()) {
         list.AddLine(pbkit::FromLocal(group.name));
-        list.item(list.count() - 1)->setData(kGroupKeyRole, QVariant::fromValue<qlonglong>(group.index));
+        list.item(list.count() - 1)
+            ->setData(kGroupKeyRole, QVariant::fromValue<qlonglong>(group.index));
     }
 }
 
 }  // namespace
 
 CGroupEditDlg::CGroupEditDlg(phonebook::ContactStore& store, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      store_(store) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), store_(store) {
     setObjectName(QString::number(kDialogId));
     setWindowTitle(QStringLiteral("Zanto"));
     setFixedSize(240, 230);
@@ -92,8 +92,7 @@ void CGroupEditDlg::OnDelete() {
 }
 
 CGroupMoveDlg::CGroupMoveDlg(phonebook::ContactStore& store, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      store_(store) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), store_(store) {
     setObjectName(QString::number(kDialogId));
     setWindowTitle(QStringLiteral("Zanto"));
     setFixedSize(200, 200);

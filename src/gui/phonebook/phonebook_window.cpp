@@ -140,7 +140,8 @@ void CPhoneBookDlg::CreateControls() {
     }
     QFont small = font();
     small.setPixelSize(11);
-    for (QWidget* w : std::initializer_list<QWidget*>{searchField_, searchText_, groupFilter_, list_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{searchField_, searchText_, groupFilter_, list_})
         w->setFont(small);
 }
 
@@ -204,8 +205,8 @@ void CPhoneBookDlg::ShowPanel(const QPoint& at) {
 }
 
 void CPhoneBookDlg::HideDialogs() {
-    for (QDialog* dialog : std::initializer_list<QDialog*>{
-             contactDialog_.get(), groupEditor_.get(), groupMover_.get()})
+    for (QDialog* dialog : std::initializer_list<QDialog*>{contactDialog_.get(), groupEditor_.get(),
+                                                           groupMover_.get()})
         if (dialog && dialog->isVisible()) dialog->reject();
 }
 
