@@ -20,8 +20,10 @@
 #include "gui/phonebook/contact_dialog.h"
 #include "gui/phonebook/group_dialogs.h"
 #include "gui/phonebook/phonebook_window.h"
+#include "gui/tray/notice_window.h"
 #include "message_control_commands.h"
 #include "modem_simulator.h"
+#include "session/phonebook_sync.h"
 #include "ui/extent_list_box.h"
 
 namespace mwtest {

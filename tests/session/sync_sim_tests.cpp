@@ -294,7 +294,10 @@ TEST_F(SyncSimTest, ContactSaveRefusesInOrderAndWritesOnlyWhatPasses) {
 
     // A change keeps its own name and number without the duplicate checks
     // and moves the contact off the card.
-    const int64_t lee = contacts_.Store().ListGroup(phonebook::kUsimGroup).front().index;
+    int64_t lee = 0;
+    for (const phonebook::Contact& c : contacts_.Store().ListGroup(phonebook::kUsimGroup))
+        if (c.name == "Lee") lee = c.index;
+    ASSERT_NE(lee, 0);
     saved = SaveContact(contacts_, {plain, "Lee", "01011112222"}, SaveMode::Change, lee);
     EXPECT_EQ(saved.outcome, SaveOutcome::Saved);
     EXPECT_EQ(contacts_.Store().GetContact(lee)->group, phonebook::kNoGroup);

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "gui/main_window/main_window.h"
+#include "gui/phonebook/phonebook_window.h"
 #include "gui/settings/settings_dialog.h"
 #include "log/debug_log.h"
 #include "startup/application.h"
