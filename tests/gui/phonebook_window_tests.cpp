@@ -484,6 +484,7 @@ TEST_F(PhoneBookWindowTest, GroupsAreEditedAndContactsMovedOntoTheCard) {
         Select(panel, {"Cid", "Dan"});
         modals.dialogActions.push_back([](QDialog* d) {
             Control<zui::CExtentListBox>(*d, app::CGroupMoveDlg::kList)->setCurrentRow(1);
+            SaveScreenshot(*d, "phonebook_group_move");
             Control<QPushButton>(*d, app::CGroupMoveDlg::kMove)->click();
         });
         Click(panel, CPhoneBookDlg::kGroupMove);
