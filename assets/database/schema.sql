@@ -47,5 +47,6 @@ CREATE TABLE quillon_group (
 );
 
 -- The two fixed groups at the head of every group list; gindex 1 is the USIM.
-INSERT INTO quillon_group (gindex, gname) VALUES (0, '일반');
+-- Names are code page 949 text like every name of the file: "일반" is C0CF B9DD.
+INSERT INTO quillon_group (gindex, gname) VALUES (0, CAST(X'C0CFB9DD' AS TEXT));
 INSERT INTO quillon_group (gindex, gname) VALUES (1, 'USIM');

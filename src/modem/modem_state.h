@@ -27,7 +27,7 @@ inline constexpr size_t kPlmnListRecordSize = 174;
 inline constexpr uint8_t kUsimTypeNotReported = 0xFF;
 
 // The modal box the main window shows (the modem's removal may cancel it).
-enum class ModalMarker : int { None = 0, SmsCentre = 1, PinDialog = 5 };
+enum class ModalMarker : int { None = 0, SmsCentre = 1, PhoneBook = 4, PinDialog = 5 };
 
 // Bits of ModemState::modemInitFlags; all cleared when the worker restarts.
 enum ModemInitFlag : uint32_t {

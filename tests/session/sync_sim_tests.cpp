@@ -11,6 +11,7 @@
 #include "messaging/text_codec.h"
 #include "modem/integration/worker_sim_fixture.h"
 #include "phonebook/contact_store.h"
+#include "session/contact_save.h"
 #include "session/message_sync.h"
 #include "session/phonebook_sync.h"
 
@@ -235,6 +236,72 @@ TEST_F(SyncSimTest, AUsimWriteTheCardRefusesAddsNoRow) {
     EXPECT_EQ(contacts_.AddContact({"C", "03", phonebook::kUsimGroup}),
               session::ContactResult::UsimFull);
     EXPECT_EQ(boxes_.Shown().back().text, session::kUsimBookFullText);
+}
+
+// The contact dialog's save: each refusal in its order, with its text, and
+// nothing written to the table or the card for a refused one.
+TEST_F(SyncSimTest, ContactSaveRefusesInOrderAndWritesOnlyWhatPasses) {
+    Start({"pb add usim 1 01011112222 Lee"}, {{"pb.usim_slots", "2"}});
+    ASSERT_EQ(contacts_.ReadUsimPhoneBook(), session::PhoneBookRead::Read);
+    using session::SaveMode;
+    using session::SaveOutcome;
+    const std::string usim = "USIM";
+    const std::string plain = "\xC0\xCF\xB9\xDD";  // the group "일반" in code page 949
+    const struct {
+        session::ContactForm form;
+        SaveOutcome outcome;
+        std::string text;
+    } cases[] = {
+        {{"", "Kim", "010"}, SaveOutcome::NoGroup, "그룹이 선택되지 않았습니다. 선택하여 주십시요"},
+        {{"", "", ""}, SaveOutcome::NoGroup, "그룹이 선택되지 않았습니다. 선택하여 주십시요"},
+        {{plain, "", "010"}, SaveOutcome::EmptyField, "이름 또는 전화번호가 비어있습니다."},
+        {{plain, "Kim", ""}, SaveOutcome::EmptyField, "이름 또는 전화번호가 비어있습니다."},
+        {{"Nobody", "Kim", "010"}, SaveOutcome::GroupNotFound, "찾는 항목이 없습니다."},
+        {{plain, "Kim", "010-1"}, SaveOutcome::BadCharacter, "전화번호는 +와 숫자만 가능합니다."},
+        {{plain, "Kim", "0+10"},
+         SaveOutcome::PlusInMiddle,
+         "전화번호 중간에 +를 입력 하지 못합니다."},
+        {{plain, "Kim", "01+0"},
+         SaveOutcome::PlusInMiddle,
+         "전화번호 중간에 +를 입력 하지 못합니다."},
+        {{plain, "Kim", "01011112222"},
+         SaveOutcome::NumberExists,
+         "전화번호가 이미 있습니다.\n다른 전화번호를 입력하여 주십시요."},
+        {{plain, "Lee", "0109"},
+         SaveOutcome::NameExists,
+         "이름이 이미 존재합니다.\n다른 이름을 기록하여 주십시요."},
+    };
+    for (const auto& c : cases) {
+        const session::SaveResult result = SaveContact(contacts_, c.form, SaveMode::Add);
+        EXPECT_EQ(result.outcome, c.outcome) << c.form.name << " " << c.form.number;
+        EXPECT_EQ(result.text, c.text) << c.form.name << " " << c.form.number;
+    }
+    EXPECT_EQ(contacts_.Store().ListAll().size(), 1u);
+
+    // A leading plus is taken; a new USIM contact takes the free slot 2.
+    session::SaveResult saved = SaveContact(contacts_, {usim, "Kim", "+8210"}, SaveMode::Add);
+    EXPECT_EQ(saved.outcome, SaveOutcome::Saved);
+    EXPECT_EQ(saved.text, "정상적으로 저장 되었습니다.");
+    EXPECT_NE(Control("pb list usim").find("2 type=145 number=+8210"), std::string::npos);
+
+    // The card is full now: the sync tells it, the dialog adds nothing.
+    const size_t boxesBefore = boxes_.Shown().size();
+    saved = SaveContact(contacts_, {usim, "Park", "0103"}, SaveMode::Add);
+    EXPECT_EQ(saved.outcome, SaveOutcome::UsimFull);
+    EXPECT_EQ(saved.text, "");
+    ASSERT_EQ(boxes_.Shown().size(), boxesBefore + 1);
+    EXPECT_EQ(boxes_.Shown().back().text, session::kUsimBookFullText);
+
+    // A change keeps its own name and number without the duplicate checks
+    // and moves the contact off the card.
+    int64_t lee = 0;
+    for (const phonebook::Contact& c : contacts_.Store().ListGroup(phonebook::kUsimGroup))
+        if (c.name == "Lee") lee = c.index;
+    ASSERT_NE(lee, 0);
+    saved = SaveContact(contacts_, {plain, "Lee", "01011112222"}, SaveMode::Change, lee);
+    EXPECT_EQ(saved.outcome, SaveOutcome::Saved);
+    EXPECT_EQ(contacts_.Store().GetContact(lee)->group, phonebook::kNoGroup);
+    EXPECT_EQ(Control("pb list usim").find("1 type"), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "gui/messaging/sms_window.h"
+#include "gui/phonebook/phonebook_window.h"
 #include "gui/settings/settings_dialog.h"
 #include "gui/tray/notice_window.h"
 #include "gui/tray/system_tray.h"
@@ -101,7 +102,9 @@ CCorbelDlg::~CCorbelDlg() {
     endpoint_.Close();
     for (auto& [id, timer] : timers_) timer->stop();
     StopWorker();
-    // The panel reaches the session; it goes while the session is there.
+    // The panels reach the session; they go while the session is there.
+    delete phoneBook_;
+    phoneBook_ = nullptr;
     delete settings_;
     settings_ = nullptr;
     messagingLink_ = nullptr;
@@ -156,8 +159,11 @@ void CCorbelDlg::InitFunction() {
     // The dial pad, messaging and phone book buttons never show.
     for (int id : {ctl::kDialPad, ctl::kMessaging, ctl::kPhoneBook}) controls_.Button(id)->hide();
 
-    // The phone book window joins here once it exists.
     notice_ = new CUserModaless(this);
+    // The phone book panel sits in the modal-box slot from its creation
+    // until the worker starts or the panel opens.
+    phoneBook_ = new CPhoneBookDlg(*this, this);
+    modalBox_ = phoneBook_;
     settings_ = new CSettingsDlg(*this, this);
     session_->Worker().AttachSettingsView(&settings_->WorkerView());
     // The messaging panel is made here too, hidden until it is asked for.
@@ -176,6 +182,7 @@ void CCorbelDlg::InitFunction() {
     controls_.Picture(ctl::kUsim)->hide();
 
     session_->Start();
+    ReleaseModalBox(phoneBook_);
     // The computer's sleep powers the modem off first; without logind the
     // program runs without (logged once).
     logind_ = std::make_unique<presence::LogindWatch>([this] { power_->OnSuspend(); },

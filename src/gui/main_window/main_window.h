@@ -40,6 +40,7 @@ class CCorbelApp;
 class CUserModaless;
 class CSettingsDlg;
 class CSmsDlg;
+class CPhoneBookDlg;
 
 class CCorbelDlg : public QDialog {
     Q_OBJECT
@@ -140,11 +141,19 @@ class CCorbelDlg : public QDialog {
     CSettingsDlg* SettingsWindow() const { return settings_; }
     // The settings panel closed.
     void SettingsClosed();
+    // The phone book panel (dialog 138); made by InitDialog.
+    CPhoneBookDlg* PhoneBookWindow() const { return phoneBook_; }
+    // Hides the phone book panel and its dialogs (the other panels open).
+    void HidePhoneBookPanel();
+    // Empties the modal-box slot when `box` is what it holds.
+    void ReleaseModalBox(QDialog* box);
     // The messaging panel as the other panels see it; nullptr until it
     // exists.
     MessagingLink* MessagingPanel() const { return messagingLink_; }
     // The messaging panel (dialog 136); made by InitDialog.
     CSmsDlg* MessagingWindow() const { return messaging_; }
+    // Tests put a stand-in for the messaging panel here.
+    void SetMessagingPanel(MessagingLink* link) { messagingLink_ = link; }
     // The number the dial pad calls on request 0x5F9 code 3 (the phone
     // book's call to a contact sets it).
     void SetNumberToDial(const QString& number) { numberToDial_ = number; }
@@ -176,6 +185,7 @@ class CCorbelDlg : public QDialog {
     void ShowSettingsPanel();
     bool OpenMessagingPanel(int mode);
     void ReadUsimPhoneBook();
+    bool OpenPhoneBookPanel(int mode);
     bool Closing() const { return exiting_ || destroying_; }
 
     // Timer handlers.
@@ -213,6 +223,7 @@ class CCorbelDlg : public QDialog {
     CSystemTray* tray_ = nullptr;
     CUserModaless* notice_ = nullptr;
     CSettingsDlg* settings_ = nullptr;
+    CPhoneBookDlg* phoneBook_ = nullptr;
     MessagingLink* messagingLink_ = nullptr;
     CSmsDlg* messaging_ = nullptr;
     QString numberToDial_;

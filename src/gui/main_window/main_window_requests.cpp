@@ -5,6 +5,7 @@
 
 #include "gui/main_window/main_window.h"
 #include "gui/messaging/sms_window.h"
+#include "gui/phonebook/phonebook_window.h"
 #include "gui/settings/settings_dialog.h"
 #include "gui/tray/notice_window.h"
 #include "log/debug_log.h"
@@ -73,7 +74,7 @@ void CCorbelDlg::OnDisconnectButton() {
 bool CCorbelDlg::UserActiveView(int panel, int mode) {
     switch (static_cast<Panel>(panel & 0xFF)) {
         case Panel::None:
-            // The phone book window closes here once it exists.
+            HidePhoneBookPanel();
             if (settings_ && mode != kKeepSettingsOpen && settings_->isVisible())
                 settings_->OnClose();
             controls_.hiddenEdit->SetText(QString());
@@ -85,13 +86,14 @@ bool CCorbelDlg::UserActiveView(int panel, int mode) {
         case Panel::Messaging:
             return OpenMessagingPanel(mode);
         case Panel::DialPad:
+            HidePhoneBookPanel();
+            [[fallthrough]];
         case Panel::Settings:
             if (!settings_ || Closing()) return false;
             ShowSettingsPanel();
             return true;
         case Panel::PhoneBook:
-            DebugLog(LEVEL_DM, "UserActiveView %d: the panel has no window yet", panel & 0xFF);
-            return false;
+            return OpenPhoneBookPanel(mode);
         default:
             DebugLog(LEVEL_ERR, "UserActiveView error");
             return false;
@@ -103,6 +105,7 @@ bool CCorbelDlg::UserActiveView(int panel, int mode) {
 void CCorbelDlg::ShowSettingsPanel() {
     constexpr int kRoomNeeded = 390;
     constexpr int kTopOffset = 15;
+    ReleaseModalBox(phoneBook_);
     session_->State().modalMarker.store(modem::ModalMarker::SmsCentre);
     settings_->Load();
     const QRect frame = frameGeometry();
@@ -131,7 +134,7 @@ bool CCorbelDlg::OpenMessagingPanel(int mode) {
     }
     messageWindowBusy_ = true;
     messaging_->OpenPanel(mode == 1 ? 2 : mode);
-    // The phone book window and its dialogs hide here once they exist.
+    HidePhoneBookPanel();
     ReadUsimPhoneBook();
     for (const auto& [id, was] : enabled) controls_.Button(id)->setEnabled(was);
     messageWindowBusy_ = false;
@@ -242,12 +245,15 @@ int64_t CCorbelDlg::OnMainRequest(uint64_t code, int64_t lParam) {
         case request::kReadUsimPhoneBook:
             ReadUsimPhoneBook();
             return 0;
+        case request::kPhoneBookPicker:
+            UserActiveView(static_cast<int>(Panel::PhoneBook), lParam == 0 ? 1 : 2);
+            return 0;
         case request::kTransparency:
             if (lParam >= 0 && lParam <= 255) setWindowOpacity(static_cast<double>(lParam) / 255.0);
             return 0;
         default:
-            // The panel requests (1, 3) belong to windows that do not exist
-            // yet; 6 and unknown codes change nothing.
+            // The dial pad's request (3) belongs to a window that does not
+            // exist yet; 6 and unknown codes change nothing.
             return 0;
     }
 }

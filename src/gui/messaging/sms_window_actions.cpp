@@ -182,7 +182,7 @@ void CSmsDlg::OnCloseButton() {
     ShowComposeBox(false);
     counter_->hide();
     main_.SetStatusText(QString::fromUtf8(kClosedStatus));
-    // The phone book panel closes with it once it exists.
+    main_.HidePhoneBookPanel();
     view_ = kViewNone;
     hide();
 }
