@@ -221,6 +221,13 @@ struct PhoneBookScenario {
     uint16_t secondSlots = 100;
 };
 
+// The handset's keys as the key-press command enters them: what has been
+// keyed since the last SEND or END, and the number of the last call placed.
+struct VoiceScenario {
+    std::string entry;
+    std::string dialled;
+};
+
 // What the modem counts since it was last powered on (plugged in); not a
 // setting, so neither dumped nor loaded.
 struct PowerOnSession {
@@ -246,6 +253,7 @@ struct ScenarioData {
     NetworkScenario network;
     NvItems nvItems;
     PhoneBookScenario phoneBook;
+    VoiceScenario voice;
     MessageStores stores;
     PowerOnSession session;
 };

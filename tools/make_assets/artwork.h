@@ -16,6 +16,11 @@ QImage DrawLogo(const QImage& mainSkin);
 // own, since the dialog stretches it over either of its two heights.
 QImage DrawPinDialogBackground();
 
+// The dial pad's skin (249), shaped by the pad's own key value, and its key
+// strips (158 to 174); a null key for an id that is none of them.
+QImage DrawDialPadSkin();
+QImage DrawDialPadKey(int id);
+
 // A button strip (normal, hover, pressed frames side by side); null for an
 // id that is no button.
 QImage DrawButtonStrip(int id);

@@ -37,6 +37,8 @@ bool WritePicture(const QImage& image, const QSize& expected, const QString& pat
 QImage DrawBitmap(int id, const QImage& mainSkin) {
     if (id == 129) return mainSkin;
     if (id == 175) return art::DrawPinDialogBackground();
+    if (id == 249) return art::DrawDialPadSkin();
+    if (QImage key = art::DrawDialPadKey(id); !key.isNull()) return key;
     QImage strip = art::DrawButtonStrip(id);
     return strip.isNull() ? art::DrawIndicator(id) : strip;
 }

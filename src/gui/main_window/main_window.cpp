@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "gui/dial_pad/dial_pad_dialog.h"
 #include "gui/settings/settings_dialog.h"
 #include "gui/tray/notice_window.h"
 #include "gui/tray/system_tray.h"
@@ -103,6 +104,8 @@ CCorbelDlg::~CCorbelDlg() {
     // The panel reaches the session; it goes while the session is there.
     delete settings_;
     settings_ = nullptr;
+    delete dialPad_;
+    dialPad_ = nullptr;
     if (tray_) tray_->RemoveIcon();
     session_->DropUsimMirrors("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
     if (waitCursorDepth_ > 0) QApplication::restoreOverrideCursor();
@@ -149,13 +152,15 @@ void CCorbelDlg::InitFunction() {
     SetPictureBitmap(*controls_.Picture(ctl::kUsim), 229);
     DisableStartButtons();
 
-    // The dial pad, messaging and phone book buttons never show.
-    for (int id : {ctl::kDialPad, ctl::kMessaging, ctl::kPhoneBook}) controls_.Button(id)->hide();
+    // The dial pad, messaging and phone book buttons show only with the
+    // "panelbuttons" setting.
+    ApplyPanelButtonsSetting();
 
     // The phone book window joins here once it exists.
     notice_ = new CUserModaless(this);
     settings_ = new CSettingsDlg(*this, this);
     session_->Worker().AttachSettingsView(&settings_->WorkerView());
+    dialPad_ = new CDialPadDlg(*this, this);
 
     // No side panel open.
     UserActiveView(static_cast<int>(Panel::None), 0);

@@ -71,10 +71,14 @@ bool CCorbelDlg::UserActiveView(int panel, int mode) {
             controls_.hiddenEdit->SetText(QString());
             controls_.hiddenEdit->hide();
             controls_.Label(ctl::kMessageLine)->SetText(QString());
+            HideDialPad();
             panelView_ = Panel::None;
             if (!Closing()) setFocus();
             return true;
         case Panel::DialPad:
+            if (!dialPad_ || Closing()) return false;
+            ShowDialPad(mode);
+            return true;
         case Panel::Messaging:
         case Panel::Settings:
             if (!settings_ || Closing()) return false;
@@ -194,11 +198,14 @@ int64_t CCorbelDlg::OnMainRequest(uint64_t code, int64_t lParam) {
             UserActiveView(static_cast<int>(Panel::None), 0);
             UserActiveView(static_cast<int>(Panel::Settings), 0);
             return 0;
+        case request::kCallContact:
+            OnCallRequest();
+            return 0;
         case request::kTransparency:
             if (lParam >= 0 && lParam <= 255) setWindowOpacity(static_cast<double>(lParam) / 255.0);
             return 0;
         default:
-            // The panel requests (1, 2, 3, 5, 97) belong to windows that do
+            // The panel requests (1, 2, 5, 97) belong to windows that do
             // not exist yet; 6 and unknown codes change nothing.
             return 0;
     }
