@@ -37,11 +37,10 @@ class CallKeyItemsTest : public ::testing::Test {
             return ScriptedLink::Answer{0, request};
         });
     }
-    // Runs the item the worker would take next.
+    // Runs the item the worker would take next: the queue's head, or what
+    // the last round chose from it.
     void RunNext() {
-        auto next = f.worker.Queue().TakeHead();
-        ASSERT_TRUE(next.has_value());
-        f.state.dmWork.store(*next);
+        if (auto next = f.worker.Queue().TakeHead()) f.state.dmWork.store(*next);
         ASSERT_TRUE(f.worker.Step());
     }
     std::vector<Bytes> KeyRequests() const {
