@@ -223,6 +223,8 @@ struct PhoneBookScenario {
 
 // The handset's keys as the key-press command enters them: what has been
 // keyed since the last SEND or END, and the number of the last call placed.
+// Keys past kVoiceEntryBytes are ignored.
+inline constexpr size_t kVoiceEntryBytes = 64;
 struct VoiceScenario {
     std::string entry;
     std::string dialled;
