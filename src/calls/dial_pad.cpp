@@ -144,9 +144,9 @@ bool DialPad::StarHeld() const {
 
 bool DialPad::PrepareCall(const std::string& number) {
     PauseSplit split = SplitAtPauses(number);
-    const bool dialable =
-        !split.head.empty() && number.size() <= kMaxNumberLength &&
-        std::all_of(number.begin(), number.end(), [](char c) { return KeyForCharacter(c).has_value(); });
+    const bool dialable = !split.head.empty() && number.size() <= kMaxNumberLength &&
+                          std::all_of(number.begin(), number.end(),
+                                      [](char c) { return KeyForCharacter(c).has_value(); });
     if (!dialable) {
         DebugLog(LEVEL_ERR, "dial pad: the number to call is not dialable (%zu characters)",
                  number.size());

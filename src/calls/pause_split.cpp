@@ -9,9 +9,8 @@ PauseSplit SplitAtPauses(std::string_view number) {
     while (pause != std::string_view::npos) {
         const size_t start = pause + 1;
         pause = number.find('p', start);
-        split.parts.emplace_back(number.substr(start, pause == std::string_view::npos
-                                                          ? std::string_view::npos
-                                                          : pause - start));
+        split.parts.emplace_back(number.substr(
+            start, pause == std::string_view::npos ? std::string_view::npos : pause - start));
     }
     return split;
 }

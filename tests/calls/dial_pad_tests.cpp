@@ -178,8 +178,7 @@ TEST_F(DialPadTest, KeyboardRules) {
         {"hash without Shift", '#', Shift::Up, KeyboardOutcome::PassedOn, {}},
         {"a letter", 'a', Shift::Up, KeyboardOutcome::PassedOn, {}},
         {"a digit with Shift", '4', Shift::Held, KeyboardOutcome::PassedOn, {}},
-        {"Backspace with nothing typed", calls::kBackspace, Shift::Up, KeyboardOutcome::Taken,
-         {}},
+        {"Backspace with nothing typed", calls::kBackspace, Shift::Up, KeyboardOutcome::Taken, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,9 +26,7 @@ const QString kBanner = QString::fromUtf8(app::kProductBanner);
 
 class DialPadWindowTest : public SimulatorWindowTest {
   protected:
-    std::string Sim(const char* name) const {
-        return simulator_->State().Get(name).value_or("?");
-    }
+    std::string Sim(const char* name) const { return simulator_->State().Get(name).value_or("?"); }
     static void WaitUntilReady(CCorbelDlg& window) {
         window.show();
         ASSERT_TRUE(WaitFor([&] {
@@ -208,7 +206,8 @@ TEST(DialPadPlaceTest, RightOfTheMainWindowWhenTheDesktopLeavesRoom) {
         {{741, 60, 340, 248}, {558, 60}},   // 199: on the left
         {{1000, 0, 340, 248}, {817, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(app::DialPadPlace(c.main, desktop), c.place) << c.main.x();
+    for (const Case& c : cases)
+        EXPECT_EQ(app::DialPadPlace(c.main, desktop), c.place) << c.main.x();
 }
 
 }  // namespace

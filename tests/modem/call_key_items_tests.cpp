@@ -71,9 +71,8 @@ TEST_F(CallKeyItemsTest, ACallIsTheNumbersKeysThenSend) {
     pad.DisableInput();
     ASSERT_TRUE(f.worker.PostDmWork(DM_VOICE_CALL, QueueEnd::Head));
     RunNext();
-    EXPECT_EQ(KeyRequests(),
-              (std::vector<Bytes>{Press(0x8F), Press(0x2B), Press(0x38), Press(0x32), Press(0x31),
-                                  Press(0x30), Press(0x50)}));
+    EXPECT_EQ(KeyRequests(), (std::vector<Bytes>{Press(0x8F), Press(0x2B), Press(0x38), Press(0x32),
+                                                 Press(0x31), Press(0x30), Press(0x50)}));
     EXPECT_EQ(pad.Number(), "+8210");
     EXPECT_EQ(pad.SecondList(), std::vector<std::string>{"99"});
     EXPECT_TRUE(pad.InputEnabled());

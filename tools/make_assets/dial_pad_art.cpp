@@ -171,7 +171,8 @@ QImage DrawDialPadSkin() {
 QImage DrawDialPadKey(int id) {
     const int w = zui::kDialKeyWidth;
     const int h = zui::kDialKeyHeight;
-    if (id >= 161 && id <= 169) return KeyStrip(w, h, QString::number(id - 160), colour::kGlyph, 12);
+    if (id >= 161 && id <= 169)
+        return KeyStrip(w, h, QString::number(id - 160), colour::kGlyph, 12);
     switch (id) {
         case 158:
             return KeyStrip(zui::kCallKeyWidth, zui::kCallKeyHeight, QStringLiteral("SEND"),

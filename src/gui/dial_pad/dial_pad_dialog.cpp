@@ -132,8 +132,9 @@ QPushButton* CDialPadDlg::MakeButton(int id, int bitmap, const char* tip, const 
 
 void CDialPadDlg::CreateControls() {
     for (const KeySpec& spec : kKeys) {
-        QPushButton* button = MakeButton(spec.id, spec.bitmap, spec.tip, QString::fromUtf8(spec.face),
-                                         spec.place, FallbackSize(spec.bitmap));
+        QPushButton* button =
+            MakeButton(spec.id, spec.bitmap, spec.tip, QString::fromUtf8(spec.face), spec.place,
+                       FallbackSize(spec.bitmap));
         if (spec.id == kKeyStar) {
             // Works on press and release: held, it becomes "+".
             star_ = button;
@@ -206,7 +207,8 @@ bool CDialPadDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched != star_) return QDialog::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && star_->isEnabled()) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                star_->isEnabled()) {
                 pad_.StarPressed();
                 starTimer_->start();
             }

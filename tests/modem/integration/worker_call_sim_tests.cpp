@@ -41,10 +41,12 @@ TEST_F(WorkerCallSimTest, PadKeysAndACallReachTheModemAsKeyPresses) {
     const size_t from = Requests().size();
     ASSERT_TRUE(pad_.KeyPress(0x31, calls::KeySource::Button));
     ASSERT_TRUE(pad_.KeyPress(0x32, calls::KeySource::Keyboard));
+    // Clear needs a number the modem has taken.
+    ASSERT_TRUE(WaitFor([&] { return pad_.Number() == "12"; }));
     ASSERT_TRUE(pad_.KeyPress(modem::keypad::kKeyClear, calls::KeySource::Button));
     ASSERT_TRUE(WaitFor([&] { return KeyPresses(from).size() == 3; }));
-    EXPECT_EQ(KeyPresses(from), (std::vector<zsim::DiagCommand>{Press(0x31), Press(0x32),
-                                                                Press(0x52)}));
+    EXPECT_EQ(KeyPresses(from),
+              (std::vector<zsim::DiagCommand>{Press(0x31), Press(0x32), Press(0x52)}));
     ASSERT_TRUE(WaitFor([&] { return pad_.Number() == "1"; }));
     EXPECT_EQ(Sim("voice.entry"), "1");
 
