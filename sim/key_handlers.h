@@ -1,5 +1,8 @@
-// Family 0x20: key presses. The program sends only the end key (0x20 0x00
-// 0x51), which ends a call; the modem echoes a key press as it came.
+// Family 0x20: key presses (0x20, a hold byte, the handset key code). The
+// modem echoes a press as it came. Keys enter a number as a handset does:
+// SEND calls what was keyed (call state 2, `voice.dialled`), END ends the
+// call or drops the entry, Clear takes one character back, 0x8F empties the
+// entry.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +12,12 @@
 namespace zsim {
 
 inline constexpr uint8_t kFamilyKey = 0x20;
-// Bytes 1-2 of the end-key packet (0x00, 0x51) read as the sub-command.
-inline constexpr uint16_t kEndKey = 0x5100;
+// Bytes 1-2 of a plain press (hold byte 0, the key) read as the
+// sub-command: the key in the high byte.
+constexpr uint16_t KeyPressCommand(uint8_t key) {
+    return static_cast<uint16_t>(key << 8);
+}
+inline constexpr uint16_t kEndKey = KeyPressCommand(0x51);
 
 void RegisterKeyHandlers(DiagHandlerTable& table);
 

@@ -232,6 +232,15 @@ struct PhoneBookScenario {
     uint16_t secondSlots = 100;
 };
 
+// The handset's keys as the key-press command enters them: what has been
+// keyed since the last SEND or END, and the number of the last call placed.
+// Keys past kVoiceEntryBytes are ignored.
+inline constexpr size_t kVoiceEntryBytes = 64;
+struct VoiceScenario {
+    std::string entry;
+    std::string dialled;
+};
+
 // What the modem counts since it was last powered on (plugged in); not a
 // setting, so neither dumped nor loaded.
 struct PowerOnSession {
@@ -257,6 +266,7 @@ struct ScenarioData {
     NetworkScenario network;
     NvItems nvItems;
     PhoneBookScenario phoneBook;
+    VoiceScenario voice;
     MessageStores stores;
     PowerOnSession session;
 };

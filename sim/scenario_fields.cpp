@@ -262,10 +262,20 @@ std::vector<ScenarioField> DialUpFields() {
     return fields;
 }
 
+std::vector<ScenarioField> VoiceFields() {
+    std::vector<ScenarioField> fields;
+    fields.push_back(TextField(
+        "voice.entry", kVoiceEntryBytes, [](auto& d) -> auto& { return d.voice.entry; }));
+    fields.push_back(TextField(
+        "voice.dialled", kVoiceEntryBytes, [](auto& d) -> auto& { return d.voice.dialled; }));
+    return fields;
+}
+
 std::vector<ScenarioField> BuildFields() {
     std::vector<ScenarioField> fields;
     for (auto group :
-         {StatusFields, ModemFields, UsimFields, SmsFields, DialUpFields, NetworkFields}) {
+         {StatusFields, ModemFields, UsimFields, SmsFields, DialUpFields, NetworkFields,
+          VoiceFields}) {
         std::vector<ScenarioField> more = group();
         std::move(more.begin(), more.end(), std::back_inserter(fields));
     }

@@ -25,6 +25,8 @@ void ScenarioState::PowerOn() {
     data_.modem.radio = RadioPower::On;
     PowerOnCard(data_.usim);
     data_.session = PowerOnSession{};
+    // The handset forgets what was keyed.
+    data_.voice.entry.clear();
 }
 
 bool ScenarioState::Set(std::string_view name, std::string_view value, std::string& error) {

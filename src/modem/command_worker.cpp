@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "log/debug_log.h"
+#include "modem/key_packets.h"
 #include "modem/message_store_commands.h"
 #include "modem/port_search.h"
 #include "modem/work_items.h"
@@ -60,6 +61,7 @@ bool CommandWorker::UserDmRestart() {
     env_.view.ShowIndicator(kIndicatorNetworkMode, 4);
     state.UpdateRecords([](ModemRecords& r) { r.providerName.clear(); });
     settings::Write(settings::kUserFlag, "0");
+    DialPad().ResetForNewWorker();
 
     const bool opened = env_.link.Open(linkSettings_);
     DebugLog(LEVEL_ST, "ComPort Open");
@@ -140,11 +142,12 @@ void CommandWorker::RunEndWork() {
     DebugLog(LEVEL_DM, "main DM_END_WORK ....");
     const int callState = env_.state.storedCallState.load();
     if ((callState > 1 && callState != 255) || env_.state.twoCallWindowOpen.load()) {
-        static const uint8_t kEndKey[] = {0x20, 0x00, 0x51};
+        const keypad::KeyPressRequest endKey = keypad::MakeKeyPressRequest(keypad::kKeyEnd);
         for (int attempt = 0; attempt < kMaxComErrors; ++attempt) {
             uint8_t reply[kReplyBufferSize];
             size_t length = 0;
-            uint8_t result = Exchange(kEndKey, sizeof kEndKey, reply, sizeof reply, length);
+            uint8_t result =
+                Exchange(keypad::PacketBytes(endKey), sizeof endKey, reply, sizeof reply, length);
             CountExchange(result);
             if (result == 0) {
                 DebugLog(LEVEL_ERR, "DM END WORK In Key End  Send ");
@@ -251,7 +254,10 @@ void CommandWorker::StopDmWorker() {
         env_.view.SetCursor(Cursor::Normal);
     }
     ReleasePortAndPacing();
+    // A call request that never ran lets the pad take keys again.
+    const bool callWasQueued = queue_.Contains(DM_VOICE_CALL);
     queue_.Clear();
+    if (callWasQueued) DialPad().CallRequestDone();
     env_.view.ClosePanels();
     // A removal waiting for the worker to let go may go on.
     env_.state.deviceRemoval.Pulse();
@@ -293,6 +299,7 @@ bool CommandWorker::PostDmWork(uint16_t work, QueueEnd end) {
 
 void CommandWorker::RemoveDmWork(uint16_t work) {
     queue_.Remove(work);
+    if (work == DM_VOICE_CALL) DialPad().CallRequestDone();
 }
 
 bool CommandWorker::PauseForUser() {

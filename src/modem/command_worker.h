@@ -123,6 +123,11 @@ class CommandWorker {
     void AttachMessagingView(MessagingView* view) {
         messagingView_.store(view ? view : &AbsentMessagingWindow());
     }
+    // The dial pad's keys and call number (requests 3 and 4).
+    DialPadView& DialPad() { return *dialPadView_.load(); }
+    void AttachDialPadView(DialPadView* view) {
+        dialPadView_.store(view ? view : &AbsentDialPad());
+    }
     ModemClock& Clock() { return env_.clock; }
     WorkQueue& Queue() { return queue_; }
     WorkerLocal& Local() { return local_; }
@@ -187,6 +192,7 @@ class CommandWorker {
     std::function<void()> indicatorReset_;
     std::atomic<SettingsView*> settingsView_{&AbsentSettingsWindow()};
     std::atomic<MessagingView*> messagingView_{&AbsentMessagingWindow()};
+    std::atomic<DialPadView*> dialPadView_{&AbsentDialPad()};
 };
 
 }  // namespace modem

@@ -40,6 +40,10 @@ void RunClearAcquisitionLists(CommandWorker& worker);  // DM_SET_ACQ_LIST_CL
 void RunPowerOff(CommandWorker& worker);         // DM_SET_POWER_OFF
 void RunPowerOffStandby(CommandWorker& worker);  // DM_SET_POWER_OFF_STANDBY
 
+// The dial pad's requests, as key presses of family 0x20 (call_key_items.cpp).
+void RunVoiceCall(CommandWorker& worker);  // DM_VOICE_CALL: the number's keys, then SEND
+void RunPadKey(CommandWorker& worker);     // DM_PAD_KEY: the oldest key the pad holds
+
 // Sub-function DM_CALL_SWAP (control_items.cpp).
 uint16_t CallSwapSubFunction(CommandWorker& worker, uint32_t argument, uintptr_t data);
 

@@ -159,7 +159,8 @@ struct ModemState {
 
     // Owners of the status text besides the status display: bit 0 the
     // engineering view, bit 1 the dial-up thread while it connects or
-    // closes. While any bit is set ShowIndicator leaves the text alone.
+    // closes, bit 2 the dial pad while it shows a number. While any bit is
+    // set ShowIndicator leaves the text alone.
     std::atomic<uint8_t> textOwnership{0};
     // The dial-up thread's state: 4 idle, 1 dialling, 2 connected.
     std::atomic<int> rasState{4};

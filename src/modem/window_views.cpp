@@ -29,6 +29,16 @@ class NoMessagingWindow final : public MessagingView {
     }
 };
 
+// Nothing waits on a pad that does not exist.
+class NoDialPad final : public DialPadView {
+  public:
+    std::optional<uint8_t> TakePendingKey() override { return std::nullopt; }
+    std::string NumberToCall() override { return {}; }
+    void KeyCarriedOut(uint8_t) override {}
+    void CallRequestDone() override {}
+    void ResetForNewWorker() override {}
+};
+
 }  // namespace
 
 SettingsView& AbsentSettingsWindow() {
@@ -39,6 +49,11 @@ SettingsView& AbsentSettingsWindow() {
 MessagingView& AbsentMessagingWindow() {
     static NoMessagingWindow window;
     return window;
+}
+
+DialPadView& AbsentDialPad() {
+    static NoDialPad pad;
+    return pad;
 }
 
 }  // namespace modem

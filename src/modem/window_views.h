@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace modem {
 
@@ -30,8 +32,28 @@ class MessagingView {
     virtual void Post(uint32_t message, uint64_t wParam, int64_t lParam) = 0;
 };
 
+// The dial pad: the keys it hands to the worker (request 4) and the number
+// of a call (request 3), and the keys the modem has carried out. Called
+// directly from the worker's thread; the pad keeps its own lock.
+class DialPadView {
+  public:
+    virtual ~DialPadView() = default;
+    // The oldest key waiting for request 4; nothing when none waits.
+    virtual std::optional<uint8_t> TakePendingKey() = 0;
+    // The number request 3 calls (the part before any pause); empty when
+    // there is none.
+    virtual std::string NumberToCall() = 0;
+    // The modem has carried out `key`: the pad's number follows it.
+    virtual void KeyCarriedOut(uint8_t key) = 0;
+    // Request 3 left the queue (run or removed): keys are taken again.
+    virtual void CallRequestDone() = 0;
+    // A new worker: no key waits and the number is empty.
+    virtual void ResetForNewWorker() = 0;
+};
+
 // The stand-ins while a window does not exist.
 SettingsView& AbsentSettingsWindow();
 MessagingView& AbsentMessagingWindow();
+DialPadView& AbsentDialPad();
 
 }  // namespace modem

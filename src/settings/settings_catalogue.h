@@ -66,6 +66,10 @@ inline constexpr StringKey kSoftwareVersion{"Hw", "ver", 64, ""};
 inline constexpr StringKey kBuildString{"binver", "text", 64, ""};
 inline constexpr StringKey kOwnNumber{"min", "text", 255, ""};
 
+// 1: the main window shows its dial pad, messaging and phone book buttons,
+// which it otherwise keeps hidden.
+inline constexpr IntKey kShowPanelButtons{"panelbuttons", "num", 0};
+
 inline constexpr IntKey kPhoneBookEncoding{"pbencoding", "encoding", 0};
 inline constexpr StringKey kUserFlag{"userflag", "num", 64, "0"};
 

@@ -335,6 +335,9 @@ void ModemStatusDisplay::FollowCallState(CommandWorker& worker, int callState) {
         case kCallOriginating:
             ShowIdleStatusText(worker);
             view.ShowIndicator(modem::kIndicatorCall, kCallIndicatorHidden);
+            // The call is over: its duration line stops, the clock comes back.
+            if (CallInProgress(state.storedCallState.load()))
+                view.StopTimer(modem::kTimerCallDuration);
             break;
         case kCallAlerting:
             // The call indicator and the duration line start once per call:

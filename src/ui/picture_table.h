@@ -44,6 +44,18 @@ inline constexpr int kPanelTabFrameWidth = 46;
 inline constexpr int kPanelTabFrameHeight = 28;
 inline constexpr int kPanelButtonFrameWidth = 60;
 inline constexpr int kPanelButtonFrameHeight = 26;
+// The dial pad: its skin is shaped by a key value of its own, 0x010103
+// (0x00RRGGBB, RGB(1,1,3)). A digit key is exactly the area a held "*" must
+// be let go in to count as a press.
+inline constexpr unsigned kDialPadSkinKey = 0x010103;
+inline constexpr int kDialPadWidth = 183;
+inline constexpr int kDialPadHeight = 249;
+inline constexpr int kDialKeyWidth = 30;
+inline constexpr int kDialKeyHeight = 18;
+inline constexpr int kCallKeyWidth = 50;  // SEND and END
+inline constexpr int kCallKeyHeight = 24;
+inline constexpr int kClearKeyWidth = 28;
+inline constexpr int kRingButtonFrame = 10;
 
 inline constexpr std::array kBitmaps{
     BitmapEntry{129, 340, 248, "main window skin"},
@@ -91,6 +103,25 @@ inline constexpr std::array kBitmaps{
     BitmapEntry{242, 3 * kPanelTabFrameWidth, kPanelTabFrameHeight, "settings tab Advance"},
     BitmapEntry{244, 3 * kPanelTabFrameWidth, kPanelTabFrameHeight, "settings tab ETC"},
     BitmapEntry{266, 3 * kPanelTabFrameWidth, kPanelTabFrameHeight, "settings tab EF Profile"},
+    // The dial pad (dialog 131).
+    BitmapEntry{249, kDialPadWidth, kDialPadHeight, "dial pad skin"},
+    BitmapEntry{158, 3 * kCallKeyWidth, kCallKeyHeight, "dial pad SEND"},
+    BitmapEntry{172, 3 * kCallKeyWidth, kCallKeyHeight, "dial pad END"},
+    BitmapEntry{171, 3 * kClearKeyWidth, kCallKeyHeight, "dial pad Clear"},
+    BitmapEntry{160, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad 0"},
+    BitmapEntry{161, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad 1"},
+    BitmapEntry{162, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad 2"},
+    BitmapEntry{163, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad 3"},
+    BitmapEntry{164, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad 4"},
+    BitmapEntry{165, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad 5"},
+    BitmapEntry{166, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad 6"},
+    BitmapEntry{167, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad 7"},
+    BitmapEntry{168, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad 8"},
+    BitmapEntry{169, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad 9"},
+    BitmapEntry{170, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad *"},
+    BitmapEntry{159, 3 * kDialKeyWidth, kDialKeyHeight, "dial pad #"},
+    BitmapEntry{173, 3 * kRingButtonFrame, kRingButtonFrame, "dial pad ring volume down"},
+    BitmapEntry{174, 3 * kRingButtonFrame, kRingButtonFrame, "dial pad ring volume up"},
 };
 
 // Signal-bar bitmaps by level 0..5 (the numbering is not in level order).

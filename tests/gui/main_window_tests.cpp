@@ -65,9 +65,11 @@ TEST_F(MainWindowTest, ButtonsSitAtTheirPlacesWithSkinAndTooltip) {
         {ctl::kSettings, {280, 77}, large, "설정"},
         {ctl::kNumberRegistration, {280, 112}, large, "번호등록"},
         {ctl::kReset, {280, 112}, large, "Reset"},
-        {ctl::kDialPad, {280, 42}, large, "전화걸기"},
-        {ctl::kMessaging, {280, 42}, large, "메세지"},
-        {ctl::kPhoneBook, {280, 42}, large, "폰북"},
+        // Shown only with the "panelbuttons" setting, below the settings
+        // button.
+        {ctl::kDialPad, {280, 112}, large, "전화걸기"},
+        {ctl::kMessaging, {280, 147}, large, "메세지"},
+        {ctl::kPhoneBook, {280, 182}, large, "폰북"},
     };
     CCorbelDlg& window = MakeWindow();
     for (const Case& c : cases) {

@@ -449,7 +449,11 @@ TEST(StatusDisplayTest, CallIndicatorAndDurationStartOncePerCall) {
     EXPECT_EQ(rig.display.CallDuration().Tick(), "Calling 00:00:02");
 
     rig.modemReports.callState = 0;
-    EXPECT_TRUE(Has(rig.Poll(), "Indicator:1086=129"));
+    const auto over = rig.Poll();
+    EXPECT_TRUE(Has(over, "Indicator:1086=129"));
+    // The call is over: its duration line stops once.
+    EXPECT_TRUE(Has(over, "StopTimer:104"));
+    EXPECT_FALSE(Has(rig.Poll(), "StopTimer:104"));
     EXPECT_EQ(rig.state.storedCallState.load(), 0);
     rig.modemReports.callState = 2;
     EXPECT_TRUE(Has(rig.Poll(), "StartTimer:104/1000"));

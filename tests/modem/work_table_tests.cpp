@@ -51,13 +51,14 @@ TEST(WorkTableTest, ItemsAndSubFunctionsAreWhereTheWorkerLooksForThem) {
     for (uint16_t work :
          {DM_GET_ETC, DM_GET_SERVICE, DM_SIM_STATUS, DM_SIM_READ, DM_SMS_INFO, DM_GET_OWNER_NUM,
           DM_GET_INFO_VER, DM_GET_EFSMSP_STARTUP, DM_STATUS_CHECK, DM_GET_TIME, DM_STATUS,
-          DM_SET_APN, DM_SET_SMS, DM_SET_POWER_RESET, DM_SMS_SEND, DM_SMS_INSPECTED})
+          DM_SET_APN, DM_SET_SMS, DM_SET_POWER_RESET, DM_SMS_SEND, DM_SMS_INSPECTED,
+          DM_VOICE_CALL, DM_PAD_KEY})
         EXPECT_NE(FindWorkItem(work), nullptr) << WorkName(work);
     // Control values are the loop's own; accepted identifiers without an item
     // end the worker through the fatal path.
     for (uint16_t work :
          std::initializer_list<uint16_t>{DM_STOP_WORK, DM_WAIT_WORK, DM_STOPPED, DM_END_WORK,
-                                         DM_DEVICE_NULL, 2, 3, DM_SMS_REMOVENVALL, 10})
+                                         DM_DEVICE_NULL, 2, 6, DM_SMS_REMOVENVALL, 10})
         EXPECT_EQ(FindWorkItem(work), nullptr) << WorkName(work);
     for (uint16_t work : {DM_SIM_STATUS, DM_SIM_VERIFY, DM_SIM_REAL, DM_SET_APN, DM_SMS_INFO,
                           DM_SET_SMS, DM_CALL_SWAP, DM_SMS_SEND, DM_SMS_GET_LIST, DM_SMS_WRITE, DM_SMS_REMOVEALL,

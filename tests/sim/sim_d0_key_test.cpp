@@ -1,5 +1,5 @@
-// Family 0xD0 (message store information, message-centre address) and the
-// end key over the diagnostic port.
+// Family 0xD0 (message store information, message-centre address), the end
+// key over the diagnostic port, and the handset keys a dial pad presses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +65,41 @@ TEST_F(D0FamilyTest, TheMessageCentreAddressIsStored) {
 
 TEST_F(D0FamilyTest, OtherMessageCommandsAreUnknown) {
     EXPECT_EQ(Ask({0xD0, 0x0A, 0x00, 0x02, 0x00, 0x00, 0x00}), ReplyPacket(0xD0, 10, 1));
+}
+
+using HandsetKeyTest = DiagSimulatorTest;
+
+TEST_F(HandsetKeyTest, KeysEnterANumberThatSendCallsAndEndEnds) {
+    struct Step {
+        uint8_t key;
+        const char* entry;
+        const char* dialled;
+        const char* callState;
+    };
+    const Step steps[] = {
+        {0x2B, "+", "", "0"},   {0x38, "+8", "", "0"},  {0x0C, "+8p", "", "0"},
+        {0x52, "+8", "", "0"},  {0x8F, "", "", "0"},    {0x50, "", "", "0"},
+        {0x30, "0", "", "0"},   {0x23, "0#", "", "0"},  {0x50, "", "0#", "2"},
+        {0x31, "1", "0#", "2"}, {0x50, "1", "0#", "2"}, {0x51, "", "0#", "0"},
+    };
+    for (const Step& step : steps) {
+        const Bytes press = {0x20, 0x00, step.key};
+        // Echoed as it came.
+        ASSERT_EQ(Ask(press), press) << int(step.key);
+        EXPECT_EQ(GetState("voice.entry"), step.entry) << int(step.key);
+        EXPECT_EQ(GetState("voice.dialled"), step.dialled) << int(step.key);
+        EXPECT_EQ(GetState("status.call_state"), step.callState) << int(step.key);
+    }
+    // A data call is not a voice call: SEND places none, END leaves it.
+    SetState("status.call_state", "5");
+    Ask({0x20, 0x00, 0x37});
+    Ask({0x20, 0x00, 0x50});
+    EXPECT_EQ(GetState("voice.dialled"), "0#");
+    Ask({0x20, 0x00, 0x51});
+    EXPECT_EQ(GetState("status.call_state"), "5");
+    // A held press, or a key the handset has not, is unknown.
+    EXPECT_EQ(Ask({0x20, 0x01, 0x31}), ReplyPacket(0x20, 0x3101, 1, {}));
+    EXPECT_EQ(Ask({0x20, 0x00, 0x99}), ReplyPacket(0x20, 0x9900, 1, {}));
 }
 
 using EndKeyTest = SimulatorTest;

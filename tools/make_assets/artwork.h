@@ -21,6 +21,10 @@ QImage DrawPinDialogBackground();
 QImage DrawSettingsSkin();
 // The settings panel's tabs and worded buttons; null for any other id.
 QImage DrawSettingsStrip(int id);
+// The dial pad's skin (249), shaped by the pad's own key value, and its key
+// strips (158 to 174); a null key for an id that is none of them.
+QImage DrawDialPadSkin();
+QImage DrawDialPadKey(int id);
 
 // A button strip (normal, hover, pressed frames side by side); null for an
 // id that is no button.

@@ -39,6 +39,8 @@ QImage DrawBitmap(int id, const QImage& mainSkin) {
     if (id == 175) return art::DrawPinDialogBackground();
     if (id == 178) return art::DrawSettingsSkin();
     if (QImage panel = art::DrawSettingsStrip(id); !panel.isNull()) return panel;
+    if (id == 249) return art::DrawDialPadSkin();
+    if (QImage key = art::DrawDialPadKey(id); !key.isNull()) return key;
     QImage strip = art::DrawButtonStrip(id);
     return strip.isNull() ? art::DrawIndicator(id) : strip;
 }

@@ -13,6 +13,7 @@
 
 #include "gui/messaging/sms_window.h"
 #include "gui/phonebook/phonebook_window.h"
+#include "gui/dial_pad/dial_pad_dialog.h"
 #include "gui/settings/settings_dialog.h"
 #include "gui/tray/notice_window.h"
 #include "gui/tray/system_tray.h"
@@ -110,6 +111,8 @@ CCorbelDlg::~CCorbelDlg() {
     messagingLink_ = nullptr;
     delete messaging_;
     messaging_ = nullptr;
+    delete dialPad_;
+    dialPad_ = nullptr;
     if (tray_) tray_->RemoveIcon();
     session_->DropUsimMirrors("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
     if (waitCursorDepth_ > 0) QApplication::restoreOverrideCursor();
@@ -156,8 +159,9 @@ void CCorbelDlg::InitFunction() {
     SetPictureBitmap(*controls_.Picture(ctl::kUsim), 229);
     DisableStartButtons();
 
-    // The dial pad, messaging and phone book buttons never show.
-    for (int id : {ctl::kDialPad, ctl::kMessaging, ctl::kPhoneBook}) controls_.Button(id)->hide();
+    // The dial pad, messaging and phone book buttons show only with the
+    // "panelbuttons" setting.
+    ApplyPanelButtonsSetting();
 
     notice_ = new CUserModaless(this);
     // The phone book panel sits in the modal-box slot from its creation
@@ -170,6 +174,7 @@ void CCorbelDlg::InitFunction() {
     messaging_ = new CSmsDlg(*this);
     messagingLink_ = messaging_;
     session_->Worker().AttachMessagingView(&messaging_->WorkerView());
+    dialPad_ = new CDialPadDlg(*this, this);
 
     // No side panel open.
     UserActiveView(static_cast<int>(Panel::None), 0);

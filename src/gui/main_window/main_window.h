@@ -41,6 +41,7 @@ class CUserModaless;
 class CSettingsDlg;
 class CSmsDlg;
 class CPhoneBookDlg;
+class CDialPadDlg;
 
 class CCorbelDlg : public QDialog {
     Q_OBJECT
@@ -147,6 +148,12 @@ class CCorbelDlg : public QDialog {
     void HidePhoneBookPanel();
     // Empties the modal-box slot when `box` is what it holds.
     void ReleaseModalBox(QDialog* box);
+    // The dial pad (dialog 131); made by InitDialog.
+    CDialPadDlg* DialPadWindow() const { return dialPad_; }
+    // The dial pad closed itself (its button 1030).
+    void DialPadClosed();
+    // "panelbuttons": the dial pad, messaging and phone book buttons show.
+    bool PanelButtonsShown() const { return panelButtonsShown_; }
     // The messaging panel as the other panels see it; nullptr until it
     // exists.
     MessagingLink* MessagingPanel() const { return messagingLink_; }
@@ -203,6 +210,13 @@ class CCorbelDlg : public QDialog {
     void OnMessagingButton();
     void OnPhoneBookButton();
     int64_t OnMainRequest(uint64_t code, int64_t lParam);
+    // The dial pad's side (main_window_dial_pad.cpp).
+    void ShowDialPad(int mode);
+    void HideDialPad();
+    void OnCallRequest();
+    void ApplyPanelButtonsSetting();
+    // Shown, the panel buttons are usable when the settings button is.
+    void PanelButtonsFollowSettings(bool enable);
 
     CCorbelApp& app_;
     // Declared in this order so that the session goes first and the views
@@ -224,6 +238,8 @@ class CCorbelDlg : public QDialog {
     CUserModaless* notice_ = nullptr;
     CSettingsDlg* settings_ = nullptr;
     CPhoneBookDlg* phoneBook_ = nullptr;
+    CDialPadDlg* dialPad_ = nullptr;
+    bool panelButtonsShown_ = false;
     MessagingLink* messagingLink_ = nullptr;
     CSmsDlg* messaging_ = nullptr;
     QString numberToDial_;

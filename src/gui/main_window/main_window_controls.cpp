@@ -23,8 +23,9 @@ struct ButtonSpec {
     const char* tooltip;
 };
 
-// The dial pad, messaging and phone book buttons take their place from
-// their skins: they are never shown, so they sit on the connect button.
+// The dial pad, messaging and phone book buttons show only with the
+// "panelbuttons" setting: below the settings button, in the column's free
+// rows.
 constexpr std::array kButtons{
     ButtonSpec{ctl::kClose, {300, 10}, 150, "프로그램 종료"},
     ButtonSpec{ctl::kMinimise, {284, 10}, 151, "최소화"},
@@ -33,9 +34,9 @@ constexpr std::array kButtons{
     ButtonSpec{ctl::kSettings, {280, 77}, 156, "설정"},
     ButtonSpec{ctl::kNumberRegistration, {280, 112}, 156, "번호등록"},
     ButtonSpec{ctl::kReset, {280, 112}, 269, "Reset"},
-    ButtonSpec{ctl::kDialPad, {280, 42}, 154, "전화걸기"},
-    ButtonSpec{ctl::kMessaging, {280, 42}, 155, "메세지"},
-    ButtonSpec{ctl::kPhoneBook, {280, 42}, 157, "폰북"},
+    ButtonSpec{ctl::kDialPad, {280, 112}, 154, "전화걸기"},
+    ButtonSpec{ctl::kMessaging, {280, 147}, 155, "메세지"},
+    ButtonSpec{ctl::kPhoneBook, {280, 182}, 157, "폰북"},
 };
 
 struct LabelSpec {

@@ -93,6 +93,7 @@ void CCorbelDlg::EnableButton(int controlId, bool enable) {
     zui::CHoverButton* button = controls_.Button(controlId);
     // The button's own state, whatever its parent's.
     if (button && button->testAttribute(Qt::WA_ForceDisabled) == enable) button->setEnabled(enable);
+    if (controlId == ctl::kSettings) PanelButtonsFollowSettings(enable);
 }
 
 void CCorbelDlg::ShowControl(int controlId, bool show) {

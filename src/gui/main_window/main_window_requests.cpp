@@ -80,14 +80,17 @@ bool CCorbelDlg::UserActiveView(int panel, int mode) {
             controls_.hiddenEdit->SetText(QString());
             controls_.hiddenEdit->hide();
             controls_.Label(ctl::kMessageLine)->SetText(QString());
+            HideDialPad();
             panelView_ = Panel::None;
             if (!Closing()) setFocus();
             return true;
-        case Panel::Messaging:
-            return OpenMessagingPanel(mode);
         case Panel::DialPad:
             HidePhoneBookPanel();
-            [[fallthrough]];
+            if (!dialPad_ || Closing()) return false;
+            ShowDialPad(mode);
+            return true;
+        case Panel::Messaging:
+            return OpenMessagingPanel(mode);
         case Panel::Settings:
             if (!settings_ || Closing()) return false;
             ShowSettingsPanel();
@@ -248,12 +251,14 @@ int64_t CCorbelDlg::OnMainRequest(uint64_t code, int64_t lParam) {
         case request::kPhoneBookPicker:
             UserActiveView(static_cast<int>(Panel::PhoneBook), lParam == 0 ? 1 : 2);
             return 0;
+        case request::kCallContact:
+            OnCallRequest();
+            return 0;
         case request::kTransparency:
             if (lParam >= 0 && lParam <= 255) setWindowOpacity(static_cast<double>(lParam) / 255.0);
             return 0;
         default:
-            // The dial pad's request (3) belongs to a window that does not
-            // exist yet; 6 and unknown codes change nothing.
+            // 6 and unknown codes change nothing.
             return 0;
     }
 }
