@@ -13,6 +13,8 @@
 
 #include "dialup/traffic_files.h"
 #include "gui/main_window/main_window.h"
+#include "gui/settings/pass_input_dialog.h"
+#include "gui/settings/settings_page_etc.h"
 #include "gui/shell/gui_thread.h"
 #include "log/debug_log.h"
 #include "messaging/numbers.h"
@@ -311,6 +313,10 @@ void CSettingsDlg::CreateControls() {
     advance = {searchBox_,    searchLabel, searchCombo_, resultList_,
                networkApply_, viewBox_,    viewLabel,    viewCombo_};
 
+    etcPage_ = new CEtcPage(*this, main_);
+    pageControls_[Page::Engineering] = etcPage_->Controls();
+    etcPage_->GuardTimeLabel(*timeLabel);
+
     for (auto& [page, controls] : pageControls_)
         for (QWidget* w : controls) w->hide();
 }
@@ -324,7 +330,7 @@ settings::PanelConditions CSettingsDlg::Conditions() const {
     c.usimInvalid = s.invalidUsim.load();
     c.dataConnectionUp = s.storedCallState.load() == kCallStateData;
     c.engineeringValuesRead = s.engineeringReadMarks.load();
-    // The access code belongs to the engineering pages, which come later.
+    // RequestPage asks for the access code right before it shows the page.
     c.accessCodeAccepted = false;
     return c;
 }
@@ -338,6 +344,7 @@ void CSettingsDlg::Load() {
     passwordEdit_->setText(QString::fromStdString(account.password));
     numberEdit_->setText(QString::fromStdString(account.phoneNumber));
     ownNumberLabel_->SetText(QString::fromStdString(messaging::OwnNumber()));
+    etcPage_->FillLists();
     versionLabel_->SetText(
         QString::fromStdString(settings::VersionText(settings::Read(settings::kSoftwareVersion))));
     FillUsage();
@@ -383,6 +390,10 @@ void CSettingsDlg::OnResetUsage(bool total) {
 
 void CSettingsDlg::RequestPage(Page page) {
     if (searching_) return;
+    if (settings::AsksAccessCode(page, Conditions())) {
+        if (CPassInput::Ask(settings::AccessMode::EngineeringPages, this)) ShowPage(page);
+        return;
+    }
     const settings::TabDecision d = settings::DecideTab(page, Conditions());
     switch (d.refusal) {
         case settings::TabRefusal::None:
@@ -430,6 +441,9 @@ void CSettingsDlg::ShowPage(Page page) {
             break;
         case Page::Advance:
             EnterAdvancePage();
+            break;
+        case Page::Engineering:
+            etcPage_->Enter();
             break;
         default:
             break;

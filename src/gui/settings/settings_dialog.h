@@ -1,8 +1,9 @@
 // The settings panel (dialog 130): a skinned, frameless panel beside the
 // main window with seven page tabs. Pages: About (versions, own number,
 // usage figures), Basic (dial-up account, APN, modem clock), USIM (PIN
-// management), user (modem reset), Advance (network selection). The tabs
-// "ETC" and "EF Profile" have no pages yet and refuse as their rules say.
+// management), user (modem reset), Advance (network selection), ETC (the
+// engineering controls, settings_page_etc.h). The tabs "ETC" and "EF
+// Profile" open only after the access-code dialog accepted its code.
 //
 // Everything here runs on the GUI thread; the command worker reaches the
 // panel through SettingsWindowView (0x5F7 and the search failure).
@@ -34,6 +35,7 @@ class CSkinLabel;
 namespace app {
 
 class CCorbelDlg;
+class CEtcPage;
 
 class CSettingsDlg : public QDialog {
     Q_OBJECT
@@ -188,6 +190,7 @@ class CSettingsDlg : public QDialog {
     QPushButton* networkApply_ = nullptr;
     QCheckBox* viewBox_ = nullptr;
     QComboBox* viewCombo_ = nullptr;
+    CEtcPage* etcPage_ = nullptr;  // page 7
 
     enum class SearchRequest { Idle, Asked, InProgress };
     SearchRequest networkSearchRequest_ = SearchRequest::Idle;
