@@ -25,12 +25,12 @@ constexpr int kButtonBitmap = 179;
 // Rows of the page in the panel's band (5,80)-(340,300).
 constexpr int kFirstRowTop = 84;
 constexpr int kRowHeight = 26;
-constexpr int kLabelX = 10;
-constexpr int kLabelWidth = 118;
-constexpr int kComboX = 130;
-constexpr int kComboWidth = 105;
-constexpr int kButtonX = 240;
-constexpr int kButtonWidth = 95;
+constexpr int kLabelX = 8;
+constexpr int kLabelWidth = 112;
+constexpr int kComboX = 120;
+constexpr int kComboWidth = 100;
+constexpr int kButtonX = 222;
+constexpr int kButtonWidth = 116;
 constexpr int kControlHeight = 22;
 
 enum Row : int {
