@@ -4,6 +4,7 @@
 // commands that store something (APN, clock, PIN, USIM files) change them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -127,17 +128,24 @@ struct UsimScenario {
     std::string ownNumber = "01098765432";
     std::array<uint8_t, 3> homeCountry = {9, 9, 9};
     std::array<uint8_t, 3> homeNetwork = {7, 7, kNoDigit};
-    // Elementary files, as their records go over the wire.
-    std::array<uint8_t, kPlmnActRecordSize> plmnAct = {1, 9, 9, 9, 7, 7, kNoDigit, 0x80, 0x00};
-    std::array<uint8_t, kSmspRecordSize> smsp = {0x00, 0x00, 0x91, 0x00, '8', '2', '1', '0',
-                                                 '9',  '9',  '9',  '9',  '0', '0', '0', '0'};
-    std::array<uint8_t, kServiceTableSize> serviceTable = {0x9E, 0x3F, 0x1C, 0x20, 0x04};
-    std::array<uint8_t, kServiceTableSize> enabledServices = {0x01};
-    std::array<uint8_t, kFplmnRecordSize> fplmn = MakeEmptyFplmn();
+    // Elementary files, as their records go over the wire: two preferred
+    // networks (UMTS 99977, GSM 99901), the message centre with its length
+    // and "set" flags, service tables with their byte counts first, and two
+    // forbidden networks (a 32-bit count, then six digit slots each).
+    std::array<uint8_t, kPlmnActRecordSize> plmnAct = {
+        2, 9, 9, 9, 7, 7, kNoDigit, 0x04, 0x00, 9, 9, 9, 0, 1, kNoDigit, 0x01, 0x00};
+    std::array<uint8_t, kSmspRecordSize> smsp = {12,  1,   0x91, 1,   '8', '2', '1', '0',
+                                                 '9', '9', '9',  '9', '0', '0', '0', '0'};
+    std::array<uint8_t, kServiceTableSize> serviceTable = {5, 0x9E, 0x3F, 0x1C, 0x20, 0x04};
+    std::array<uint8_t, kServiceTableSize> enabledServices = {1, 0x01};
+    std::array<uint8_t, kFplmnRecordSize> fplmn = MakeDefaultFplmn();
 
-    static std::array<uint8_t, kFplmnRecordSize> MakeEmptyFplmn() {
+    static std::array<uint8_t, kFplmnRecordSize> MakeDefaultFplmn() {
         std::array<uint8_t, kFplmnRecordSize> record;
         record.fill(0xFF);
+        const std::array<uint8_t, 16> used = {2, 0,        0, 0, 9, 9, 8, 0,
+                                              1, kNoDigit, 9, 9, 8, 0, 2, kNoDigit};
+        std::copy(used.begin(), used.end(), record.begin());
         return record;
     }
 };

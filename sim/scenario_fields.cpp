@@ -57,7 +57,7 @@ ScenarioField ClockTimeField() {
 }
 
 // The message-centre address inside the USIM's message parameters: text
-// from byte 4 of the record, zero-filled.
+// from byte 4 of the record, zero-filled, its length in byte 0.
 ScenarioField SmspAddressField() {
     constexpr size_t kMaxBytes = kSmspRecordSize - kSmspAddressOffset;
     ScenarioField field;
@@ -71,6 +71,7 @@ ScenarioField SmspAddressField() {
         auto& record = data.usim.smsp;
         std::fill(record.begin() + kSmspAddressOffset, record.end(), 0);
         std::copy(text.begin(), text.end(), record.begin() + kSmspAddressOffset);
+        record[0] = static_cast<uint8_t>(text.size());
         return true;
     };
     field.format = [](const ScenarioData& data) {

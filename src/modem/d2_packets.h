@@ -18,8 +18,13 @@ inline constexpr size_t kCodeFieldSize = 8;
 inline constexpr uint8_t kCodeFieldPad = 0xFF;
 inline constexpr size_t kPlmnActEntries = 15;
 inline constexpr size_t kPlmnActEntrySize = 8;
-// Type of number of a message-centre address: international.
+inline constexpr size_t kPlmnDigitSlots = 6;  // MCC 3, MNC 3
+inline constexpr size_t kFplmnEntries = 10;
+inline constexpr size_t kServiceTableBytes = 20;
+inline constexpr size_t kMessageCentreDigits = 32;
+// Type of number of a message-centre address: international, or unknown.
 inline constexpr uint8_t kInternationalNumber = 0x91;
+inline constexpr uint8_t kUnknownNumber = 0x80;
 
 enum SubCommand : uint16_t {
     kCardState = 0x0000,
@@ -81,27 +86,44 @@ struct UsimReadReply {
     uint8_t type;
 };
 
+// One preferred network: a digit per slot (0xF: no digit), then the access
+// technology (16-bit: 1 GSM, 2 GSM COMPACT, 4 UMTS). An unused entry is all
+// 0xFF.
+struct PlmnActEntry {
+    uint8_t digits[kPlmnDigitSlots];
+    uint8_t accessTechnology[2];
+};
+
 // The USIM's preferred networks with access technology.
 struct PlmnActRecord {
-    uint8_t count;
-    uint8_t entries[kPlmnActEntries][kPlmnActEntrySize];
+    uint8_t count;  // entries in use, from the first
+    PlmnActEntry entries[kPlmnActEntries];
 };
 
 // Message service parameters.
 struct SmspRecord {
-    uint8_t leading[2];
-    uint8_t typeOfNumber;  // of the message-centre address
-    uint8_t unused;
-    uint8_t address[32];  // digits as text
+    uint8_t length;                         // characters of the message-centre address
+    uint8_t addressSet;                     // 1: the address is set here
+    uint8_t typeOfNumber;                   // of the message-centre address
+    uint8_t typeSet;                        // 1: the type is set here
+    uint8_t address[kMessageCentreDigits];  // digits as text, no "+"
 };
 
-// The service table and the enabled-services table share this layout.
+// The service table and the enabled-services table share this layout:
+// service 8i + j + 1 is bit j (least significant first) of table byte i.
 struct ServiceTableRecord {
-    uint8_t bytes[kServiceTableRecordSize];
+    uint8_t count;  // table bytes in use
+    uint8_t table[kServiceTableBytes];
 };
 
+struct FplmnEntry {
+    uint8_t digits[kPlmnDigitSlots];
+};
+
+// The forbidden networks.
 struct FplmnRecord {
-    uint8_t bytes[kFplmnRecordSize];
+    uint8_t count[4];  // 32-bit
+    FplmnEntry entries[kFplmnEntries];
 };
 
 template <typename Record>
@@ -131,12 +153,20 @@ static_assert(offsetof(TwoCodeRequest, second) == 11);
 static_assert(sizeof(CodeReply) == 8);
 static_assert(offsetof(CodeReply, sw1) == 5);
 static_assert(sizeof(UsimReadReply) == 8);
+static_assert(sizeof(PlmnActEntry) == kPlmnActEntrySize);
+static_assert(offsetof(PlmnActEntry, accessTechnology) == 6);
 static_assert(sizeof(PlmnActRecord) == kPlmnActRecordSize);
+static_assert(offsetof(PlmnActRecord, entries) == 1);
 static_assert(sizeof(SmspRecord) == kSmspRecordSize);
+static_assert(offsetof(SmspRecord, addressSet) == 1);
 static_assert(offsetof(SmspRecord, typeOfNumber) == 2);
+static_assert(offsetof(SmspRecord, typeSet) == 3);
 static_assert(offsetof(SmspRecord, address) == 4);
 static_assert(sizeof(ServiceTableRecord) == kServiceTableRecordSize);
+static_assert(offsetof(ServiceTableRecord, table) == 1);
+static_assert(sizeof(FplmnEntry) == kPlmnDigitSlots);
 static_assert(sizeof(FplmnRecord) == kFplmnRecordSize);
+static_assert(offsetof(FplmnRecord, entries) == 4);
 static_assert(sizeof(RecordReply<PlmnActRecord>) == 126);
 static_assert(sizeof(RecordRequest<PlmnActRecord>) == 124);
 static_assert(sizeof(RecordReply<SmspRecord>) == 41);

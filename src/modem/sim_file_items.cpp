@@ -12,6 +12,7 @@
 #include "modem/d2_packets.h"
 #include "modem/sim_exchange.h"
 #include "modem/sim_items.h"
+#include "modem/usim_file_views.h"
 #include "settings/settings_file.h"
 
 namespace modem::sim {
@@ -67,20 +68,7 @@ void ToBytes(const Record& record, std::array<uint8_t, N>& bytes) {
 // Entries from the record's count on are unused: they read as 0xFF.
 void PadUnusedEntries(d2::PlmnActRecord& record) {
     for (size_t entry = record.count; entry < d2::kPlmnActEntries; ++entry)
-        std::memset(record.entries[entry], 0xFF, d2::kPlmnActEntrySize);
-}
-
-// The message-centre address of the message parameters as text: the
-// digits up to the first terminator or control byte, "+" in front of an
-// international number.
-std::string MessageCentreText(const d2::SmspRecord& record) {
-    std::string text;
-    if (record.typeOfNumber == d2::kInternationalNumber) text = "+";
-    for (uint8_t byte : record.address) {
-        if (byte < 0x20 || byte == 0xFF) break;
-        text.push_back(static_cast<char>(byte));
-    }
-    return text;
+        std::memset(&record.entries[entry], 0xFF, sizeof record.entries[entry]);
 }
 
 template <typename Record>
@@ -135,9 +123,12 @@ void GetSmspAtStartupItem(CommandWorker& worker) {
         return;
     }
     const auto layout = d2::ReadLayout<Reply>(reply.data(), length);
-    const std::string centre = d2::StatusOf(layout.header) != 0
-                                   ? std::string(settings::kOperatorMessageCentre)
-                                   : MessageCentreText(layout.record);
+    std::string centre(settings::kOperatorMessageCentre);
+    if (d2::StatusOf(layout.header) == 0) {
+        usim_files::SmspImage image;
+        ToBytes(layout.record, image);
+        centre = usim_files::MessageCentreText(image);
+    }
     settings::Write(settings::kSmsCentreStored, centre);
     worker.SubDmFunction(DM_SET_SMS, 0, FromWorker::Yes, 0);
     worker.Queue(DM_STATUS_CHECK, QueueEnd::Head);

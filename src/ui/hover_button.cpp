@@ -67,7 +67,38 @@ void CHoverButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect source(CurrentFrame() * frameSize_.width(), 0, frameSize_.width(),
                        frameSize_.height());
-    painter.drawPixmap(QPoint(0, 0), strip_, source);
+    if (size() == frameSize_) {
+        painter.drawPixmap(QPoint(0, 0), strip_, source);
+    } else {
+        DrawStretchedFrame(painter, source);
+    }
+    if (!text().isEmpty()) {
+        // A worded button on a plain face; the text sinks with the press.
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.setFont(font());
+        const int sink = isDown() ? 1 : 0;
+        painter.drawText(rect().translated(0, sink), Qt::AlignCenter, text());
+    }
+}
+
+// One face serves buttons of several sizes: the corners stay as drawn and
+// the edges and middle stretch, so rounded corners keep their shape.
+void CHoverButton::DrawStretchedFrame(QPainter& painter, const QRect& source) const {
+    const int cx = std::min({kStretchCorner, source.width() / 2, width() / 2});
+    const int cy = std::min({kStretchCorner, source.height() / 2, height() / 2});
+    const int sx[] = {source.left(), source.left() + cx, source.right() + 1 - cx,
+                      source.right() + 1};
+    const int sy[] = {source.top(), source.top() + cy, source.bottom() + 1 - cy,
+                      source.bottom() + 1};
+    const int dx[] = {0, cx, width() - cx, width()};
+    const int dy[] = {0, cy, height() - cy, height()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRect from(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+            const QRect to(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
+            if (!from.isEmpty() && !to.isEmpty()) painter.drawPixmap(to, strip_, from);
+        }
+    }
 }
 
 void CHoverButton::enterEvent(QEnterEvent* event) {

@@ -1,5 +1,7 @@
 // A push button drawn from a strip of bitmap frames: normal, hovered,
 // pressed (and, with three frames, the current-page look of a disabled tab).
+// Sized other than one frame, the frame is stretched with its corners kept;
+// a button with text draws it centred over the frame.
 #pragma once
 
 #include <QPixmap>
@@ -7,6 +9,7 @@
 #include <QString>
 
 class QEnterEvent;
+class QPainter;
 
 namespace zui {
 
@@ -50,7 +53,11 @@ class CHoverButton : public QPushButton {
     void changeEvent(QEvent* event) override;
 
   private:
+    // Corner size kept unstretched when the button is not the frame's size.
+    static constexpr int kStretchCorner = 8;
+
     void ResizeToFrame();
+    void DrawStretchedFrame(QPainter& painter, const QRect& source) const;
     void StartHover();
 
     QPixmap strip_;

@@ -36,6 +36,15 @@ inline constexpr int kDialogButtonFrameHeight = 24;
 inline constexpr int kPinDialogBackgroundWidth = 230;
 inline constexpr int kPinDialogBackgroundHeight = 210;
 
+// The settings panel (dialog 130): its skin, page tabs and worded buttons.
+// The plain face 179 is stretched to each button's size.
+inline constexpr int kSettingsPanelWidth = 345;
+inline constexpr int kSettingsPanelHeight = 340;
+inline constexpr int kPanelTabFrameWidth = 46;
+inline constexpr int kPanelTabFrameHeight = 28;
+inline constexpr int kPanelButtonFrameWidth = 60;
+inline constexpr int kPanelButtonFrameHeight = 26;
+
 inline constexpr std::array kBitmaps{
     BitmapEntry{129, 340, 248, "main window skin"},
     BitmapEntry{150, 3 * kSmallButtonFrame, kSmallButtonFrame, "close button"},
@@ -72,6 +81,16 @@ inline constexpr std::array kBitmaps{
                 "PIN dialog background"},
     BitmapEntry{197, 3 * kDialogButtonFrameWidth, kDialogButtonFrameHeight, "verify button"},
     BitmapEntry{246, 3 * kDialogButtonFrameWidth, kDialogButtonFrameHeight, "exit button"},
+    BitmapEntry{178, kSettingsPanelWidth, kSettingsPanelHeight, "settings panel skin"},
+    BitmapEntry{179, 3 * kPanelButtonFrameWidth, kPanelButtonFrameHeight, "panel button face"},
+    BitmapEntry{248, 3 * kPanelButtonFrameWidth, kPanelButtonFrameHeight, "panel close button"},
+    BitmapEntry{245, 3 * kPanelTabFrameWidth, kPanelTabFrameHeight, "settings tab About"},
+    BitmapEntry{243, 3 * kPanelTabFrameWidth, kPanelTabFrameHeight, "settings tab Basic"},
+    BitmapEntry{241, 3 * kPanelTabFrameWidth, kPanelTabFrameHeight, "settings tab USIM"},
+    BitmapEntry{240, 3 * kPanelTabFrameWidth, kPanelTabFrameHeight, "settings tab user"},
+    BitmapEntry{242, 3 * kPanelTabFrameWidth, kPanelTabFrameHeight, "settings tab Advance"},
+    BitmapEntry{244, 3 * kPanelTabFrameWidth, kPanelTabFrameHeight, "settings tab ETC"},
+    BitmapEntry{266, 3 * kPanelTabFrameWidth, kPanelTabFrameHeight, "settings tab EF Profile"},
 };
 
 // Signal-bar bitmaps by level 0..5 (the numbering is not in level order).

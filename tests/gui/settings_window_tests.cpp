@@ -280,8 +280,7 @@ TEST_F(SettingsWindowTest, PinIsLockedChangedAndUnlockedWithTheUsimsAnswers) {
     });
 }
 
-// Hangs in the unblock hand-over after the panel closes; to be looked into.
-TEST_F(SettingsWindowTest, DISABLED_APinThatBlocksClosesThePanelAndAsksForTheUnblockCode) {
+TEST_F(SettingsWindowTest, APinThatBlocksClosesThePanelAndAsksForTheUnblockCode) {
     UsePreset("pin");
     RunWindow([&](CCorbelDlg& window) {
         std::vector<modem::PinDialogMode> asked;
@@ -296,8 +295,9 @@ TEST_F(SettingsWindowTest, DISABLED_APinThatBlocksClosesThePanelAndAsksForTheUnb
                 }
                 return modem::PinDialogResult::Entered;
             });
-        CSettingsDlg& panel = Open(window);
+        // Up before the window starts: the start-up PIN entry ends in a box.
         BoxAnswerer boxes;
+        CSettingsDlg& panel = Open(window);
         Set("usim.pin_attempts", "1");
         Tab(panel, CSettingsDlg::kTabUsim);
         Control<QComboBox>(panel, CSettingsDlg::kPinModeCombo)->setCurrentIndex(2);
@@ -306,6 +306,75 @@ TEST_F(SettingsWindowTest, DISABLED_APinThatBlocksClosesThePanelAndAsksForTheUnb
         EXPECT_FALSE(panel.isVisible());
         ASSERT_TRUE(WaitFor([&] { return simulator_->State().Get("usim.pin") == "5555"; }));
         EXPECT_EQ(asked.back(), modem::PinDialogMode::Puk);
+    });
+}
+
+// The SMS centre's answer reaches the panel (code 2) only while the main
+// window is opening it (modal marker 1); a failed centre posts -1.
+TEST_F(SettingsWindowTest, CentreAnswersShowOnlyWhileThePanelIsBeingOpened) {
+    UsePreset("ready");
+    RunWindow([&](CCorbelDlg& window) {
+        BoxAnswerer boxes;
+        CSettingsDlg& panel = Open(window);
+        auto& state = window.Session().State();
+        for (const auto marker : {modem::ModalMarker::SmsCentre, modem::ModalMarker::None}) {
+            state.modalMarker.store(marker);
+            window.Session().Worker().SubDmFunction(modem::DM_SET_SMS, 0, modem::FromWorker::No);
+            state.modalMarker.store(modem::ModalMarker::None);
+        }
+        EXPECT_TRUE(WaitFor([&] { return !boxes.texts.isEmpty(); }));
+        QTest::qWait(300);
+        EXPECT_EQ(boxes.Take(), QStringList{Q(settings::kApplied)});
+
+        panel.WorkerView().Post(modem::kMsgSettingsResult, static_cast<uint64_t>(-1), 0);
+        EXPECT_TRUE(WaitFor([&] { return !boxes.texts.isEmpty(); }));
+        EXPECT_EQ(boxes.Take(), QStringList{Q(settings::kApplyError)});
+    });
+}
+
+// Page 4's reset: the panel closes, the buttons go grey, the modem is reset
+// and, back on the bus, taken up again without a program restart.
+TEST_F(SettingsWindowTest, ModemResetFromTheUserPageRestartsTheModem) {
+    UsePreset("ready");
+    RunWindow([&](CCorbelDlg& window) {
+        CSettingsDlg& panel = Open(window);
+        const auto resets = [&] { return simulator_->Counters().requestLog.CountOf(0xCF, 0x0011); };
+        ASSERT_EQ(resets(), 0u);
+        Tab(panel, CSettingsDlg::kTabUser);
+        Control<QPushButton>(panel, CSettingsDlg::kModemReset)->click();
+        EXPECT_FALSE(panel.isVisible());
+        EXPECT_FALSE(Control<QWidget>(window, app::ctl::kSettings)->isEnabled());
+        ASSERT_TRUE(WaitFor([&] { return resets() == 1; }));
+        EXPECT_TRUE(WaitFor([&] {
+            return Control<QWidget>(window, app::ctl::kSettings)->isEnabled() &&
+                   window.Session().State().presenceState.load() == 1;
+        }));
+    });
+}
+
+// The panel opens on the right of the main window, or on its left when
+// less than 390 pixels of the screen remain on the right.
+TEST_F(SettingsWindowTest, PanelOpensOnTheSideWithRoom) {
+    UsePreset("ready");
+    RunWindow([&](CCorbelDlg& window) {
+        CSettingsDlg& panel = Open(window);
+        const QRect desktop = window.screen()->availableGeometry();
+        for (const bool nearRightEdge : {false, true}) {
+            SCOPED_TRACE(nearRightEdge ? "near the right edge" : "room on the right");
+            panel.OnClose();
+            window.move(nearRightEdge ? desktop.right() - window.width() - 20 : desktop.left(),
+                        desktop.top() + 10);
+            QApplication::processEvents();
+            window.OnConfigbtn();
+            ASSERT_TRUE(panel.isVisible());
+            const QRect main = window.frameGeometry();
+            if (nearRightEdge) {
+                EXPECT_EQ(panel.x(), main.left() - panel.width());
+            } else {
+                EXPECT_EQ(panel.x(), main.right() + 1);
+            }
+            EXPECT_EQ(panel.y(), main.top() + 15);
+        }
     });
 }
 

@@ -121,3 +121,23 @@ TEST_F(HoverButtonTest, ClickReachesTheOwnerAndToolTipCarriesTheText) {
 }
 
 }  // namespace
+
+// A frame with a marked corner: the corner stays where it is drawn when the
+// button is wider than the frame, and the frame covers the whole button.
+TEST(HoverButtonStretchTest, AWiderButtonKeepsTheFrameCornersAndFillsItsWidth) {
+    QPixmap strip(3 * 20, 20);
+    strip.fill(Qt::gray);
+    {
+        QPainter painter(&strip);
+        painter.fillRect(0, 0, 4, 4, Qt::red);     // top-left corner of frame 0
+        painter.fillRect(16, 16, 4, 4, Qt::blue);  // bottom-right corner of frame 0
+    }
+    CHoverButton button;
+    button.SetBitmap(strip);
+    button.resize(150, 30);
+    const QImage painted = button.grab().toImage();
+    EXPECT_EQ(QColor(painted.pixel(1, 1)), QColor(Qt::red));
+    EXPECT_EQ(QColor(painted.pixel(148, 28)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(painted.pixel(75, 15)), QColor(Qt::gray));
+    EXPECT_EQ(QColor(painted.pixel(140, 2)), QColor(Qt::gray));
+}

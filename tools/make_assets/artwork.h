@@ -16,6 +16,12 @@ QImage DrawLogo(const QImage& mainSkin);
 // own, since the dialog stretches it over either of its two heights.
 QImage DrawPinDialogBackground();
 
+// The settings panel's skin (178): opaque, the key colour outside its
+// outline, a light band where the pages are.
+QImage DrawSettingsSkin();
+// The settings panel's tabs and worded buttons; null for any other id.
+QImage DrawSettingsStrip(int id);
+
 // A button strip (normal, hover, pressed frames side by side); null for an
 // id that is no button.
 QImage DrawButtonStrip(int id);

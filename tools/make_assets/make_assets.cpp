@@ -37,6 +37,8 @@ bool WritePicture(const QImage& image, const QSize& expected, const QString& pat
 QImage DrawBitmap(int id, const QImage& mainSkin) {
     if (id == 129) return mainSkin;
     if (id == 175) return art::DrawPinDialogBackground();
+    if (id == 178) return art::DrawSettingsSkin();
+    if (QImage panel = art::DrawSettingsStrip(id); !panel.isNull()) return panel;
     QImage strip = art::DrawButtonStrip(id);
     return strip.isNull() ? art::DrawIndicator(id) : strip;
 }

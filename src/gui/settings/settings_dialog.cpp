@@ -14,6 +14,7 @@
 #include "dialup/traffic_files.h"
 #include "gui/main_window/main_window.h"
 #include "gui/settings/pass_input_dialog.h"
+#include "gui/settings/settings_page_ef.h"
 #include "gui/settings/settings_page_etc.h"
 #include "gui/shell/gui_thread.h"
 #include "log/debug_log.h"
@@ -64,6 +65,8 @@ constexpr int kResetNoticeSeconds = 6;
 constexpr const char* kOwnershipText = "Copyright (C) Ondrel. All rights reserved.";
 
 const QColor kLabelBackground(240, 240, 240);
+const QColor kButtonInk(214, 224, 242);
+constexpr int kPlainButtonFace = 179;
 const zui::WindowsFontSpec kLabelFont{QStringLiteral("MS Sans Serif"), -12, 400};
 
 // Where the page controls live (the band the page switch repaints).
@@ -134,6 +137,13 @@ QPushButton* CSettingsDlg::MakeButton(int id, int bitmap, const char* tip) {
         auto* hover = new zui::CHoverButton(this);
         hover->SetBitmapResource(bitmap);
         hover->SetToolTipText(QString::fromUtf8(tip));
+        if (bitmap == kPlainButtonFace) {
+            // The plain face says nothing by itself: the button wears its tip.
+            hover->setText(QString::fromUtf8(tip));
+            QPalette palette = hover->palette();
+            palette.setColor(QPalette::ButtonText, kButtonInk);
+            hover->setPalette(palette);
+        }
         button = hover;
     } else {
         // No picture for this button in the skin: its tip is its face.
@@ -186,7 +196,6 @@ void CSettingsDlg::CreateControls() {
     QPushButton* close = MakeButton(kClose, 248, "프로그램 종료");
     close->setGeometry(270, 305, 60, 26);
     connect(close, &QPushButton::clicked, this, &CSettingsDlg::OnClose);
-    if (QPushButton* closeBox = close) closeBox->setText(QStringLiteral("닫기"));
 
     auto& about = pageControls_[Page::About];
     versionLabel_ = MakeLabel(kVersionLabel, {}, {15, 85, 315, 34});
@@ -313,6 +322,11 @@ void CSettingsDlg::CreateControls() {
     advance = {searchBox_,    searchLabel, searchCombo_, resultList_,
                networkApply_, viewBox_,    viewLabel,    viewCombo_};
 
+    efPage_ =
+        new CEfProfilePage(*this, main_.Session(),
+                           {[this](int id, QRect where) { return MakeLabel(id, {}, where); },
+                            [this](const char* text) { Tell(text, QMessageBox::Information); }});
+    pageControls_[Page::UsimFiles] = efPage_->Controls();
     etcPage_ = new CEtcPage(*this, main_);
     pageControls_[Page::Engineering] = etcPage_->Controls();
     etcPage_->GuardTimeLabel(*timeLabel);
@@ -450,6 +464,7 @@ void CSettingsDlg::ShowPage(Page page) {
     }
     for (QWidget* w : pageControls_[page]) w->show();
     if (page == Page::Usim) RefreshPinLabels();
+    if (page == Page::UsimFiles) efPage_->Enter();
     // The result list shows during a search and while it has lines.
     if (page == Page::Advance && !searching_ && resultList_->count() == 0) resultList_->hide();
     update(kPageBand);
@@ -573,7 +588,8 @@ int64_t CSettingsDlg::OnSettingsResult(int64_t code) {
             SetSearchControlsEnabled(true);
             return 0;
         default:
-            // The USIM file codes belong to the USIM file page, which comes later.
+            // The USIM file codes (7 to 13), whether the page shows or not.
+            efPage_->OnResult(code);
             return 0;
     }
 }

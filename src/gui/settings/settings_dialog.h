@@ -2,8 +2,9 @@
 // main window with seven page tabs. Pages: About (versions, own number,
 // usage figures), Basic (dial-up account, APN, modem clock), USIM (PIN
 // management), user (modem reset), Advance (network selection), ETC (the
-// engineering controls, settings_page_etc.h). The tabs "ETC" and "EF
-// Profile" open only after the access-code dialog accepted its code.
+// engineering controls, settings_page_etc.h), EF Profile (USIM files,
+// settings_page_ef.h). The tabs "ETC" and "EF Profile" open only after the
+// access-code dialog accepted its code.
 //
 // Everything here runs on the GUI thread; the command worker reaches the
 // panel through SettingsWindowView (0x5F7 and the search failure).
@@ -36,6 +37,7 @@ namespace app {
 
 class CCorbelDlg;
 class CEtcPage;
+class CEfProfilePage;
 
 class CSettingsDlg : public QDialog {
     Q_OBJECT
@@ -191,6 +193,7 @@ class CSettingsDlg : public QDialog {
     QCheckBox* viewBox_ = nullptr;
     QComboBox* viewCombo_ = nullptr;
     CEtcPage* etcPage_ = nullptr;  // page 7
+    CEfProfilePage* efPage_ = nullptr;
 
     enum class SearchRequest { Idle, Asked, InProgress };
     SearchRequest networkSearchRequest_ = SearchRequest::Idle;
