@@ -18,6 +18,7 @@ inline constexpr uint16_t kCfSearchStart = 0x000E;
 inline constexpr uint16_t kCfSearchCheck = 0x000F;
 inline constexpr uint16_t kCfSearchRead = 0x0010;
 inline constexpr uint16_t kCfPower = 0x0011;
+inline constexpr uint16_t kCfDebugState = 0x0012;
 inline constexpr uint16_t kCfSetTime = 0x0013;
 inline constexpr uint16_t kCfGetTime = 0x0014;
 inline constexpr uint16_t kCfEtc = 0x0018;

@@ -52,6 +52,28 @@ struct EtcScenario {
     uint8_t flags = 0;  // bit 0: the terminal is not registered for the service
 };
 
+// The radio debug state (0xCF 0x0012), as the engineering view shows it.
+struct DebugStateScenario {
+    uint16_t status = 0;         // not 0: the modem refuses the request with this status
+    uint16_t frequency = 10713;  // UARFCN; a forced channel in the NV items replaces it
+    uint16_t psc = 311;
+    int16_t rssi = -71;
+    uint16_t drxCycle = 7;
+    std::array<uint8_t, 6> plmn = {9, 9, 9, 7, 7, kNoDigit};
+    uint8_t cnid = 4;  // camped
+    uint8_t mmState = 19;
+    uint8_t rrcState = 2;
+    uint8_t netOpMode = 1;
+    // One digit per byte; it starts one slot later when the MNC has three digits.
+    std::array<uint8_t, 16> imsi = {9, 9, 9, 7, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, kNoDigit};
+    int16_t txPower = -12;
+    int16_t rscp = -85;
+    int16_t ecio = -6;
+    uint16_t lac = 0x2B11;
+    uint8_t rac = 7;
+    uint32_t bler = 3;
+};
+
 enum class RadioPower { On, Off };
 
 // The modem itself: identity, stored settings, clock and power.
@@ -259,6 +281,7 @@ struct PowerOnSession {
 struct ScenarioData {
     StatusScenario status;
     EtcScenario etc;
+    DebugStateScenario debug;
     ModemScenario modem;
     UsimScenario usim;
     SmsScenario sms;

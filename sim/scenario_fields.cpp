@@ -125,6 +125,41 @@ std::vector<ScenarioField> StatusFields() {
     // The start-up check.
     fields.push_back(IntegerField<uint8_t>(
         "etc.flags", [](auto& d) -> auto& { return d.etc.flags; }));
+    // The radio debug state of the engineering view.
+    fields.push_back(IntegerField<uint16_t>(
+        "debug.status", [](auto& d) -> auto& { return d.debug.status; }));
+    fields.push_back(IntegerField<uint16_t>(
+        "debug.freq", [](auto& d) -> auto& { return d.debug.frequency; }));
+    fields.push_back(IntegerField<uint16_t>(
+        "debug.psc", [](auto& d) -> auto& { return d.debug.psc; }));
+    fields.push_back(IntegerField<int16_t>(
+        "debug.rssi", [](auto& d) -> auto& { return d.debug.rssi; }));
+    fields.push_back(IntegerField<uint16_t>(
+        "debug.drx", [](auto& d) -> auto& { return d.debug.drxCycle; }));
+    fields.push_back(DigitsField<6>(
+        "debug.plmn", [](auto& d) -> auto& { return d.debug.plmn; }));
+    fields.push_back(IntegerField<uint8_t>(
+        "debug.cnid", [](auto& d) -> auto& { return d.debug.cnid; }));
+    fields.push_back(IntegerField<uint8_t>(
+        "debug.mm_state", [](auto& d) -> auto& { return d.debug.mmState; }));
+    fields.push_back(IntegerField<uint8_t>(
+        "debug.rrc_state", [](auto& d) -> auto& { return d.debug.rrcState; }));
+    fields.push_back(IntegerField<uint8_t>(
+        "debug.net_op_mode", [](auto& d) -> auto& { return d.debug.netOpMode; }));
+    fields.push_back(DigitsField<16>(
+        "debug.imsi", [](auto& d) -> auto& { return d.debug.imsi; }));
+    fields.push_back(IntegerField<int16_t>(
+        "debug.tx", [](auto& d) -> auto& { return d.debug.txPower; }));
+    fields.push_back(IntegerField<int16_t>(
+        "debug.rscp", [](auto& d) -> auto& { return d.debug.rscp; }));
+    fields.push_back(IntegerField<int16_t>(
+        "debug.ecio", [](auto& d) -> auto& { return d.debug.ecio; }));
+    fields.push_back(IntegerField<uint16_t>(
+        "debug.lac", [](auto& d) -> auto& { return d.debug.lac; }));
+    fields.push_back(IntegerField<uint8_t>(
+        "debug.rac", [](auto& d) -> auto& { return d.debug.rac; }));
+    fields.push_back(IntegerField<uint32_t>(
+        "debug.bler", [](auto& d) -> auto& { return d.debug.bler; }));
     return fields;
 }
 

@@ -12,6 +12,14 @@ bool NeedsUsablePage(Page page) {
 
 }  // namespace
 
+bool AsksAccessCode(Page requested, const PanelConditions& conditions) {
+    if (requested != Page::Engineering && requested != Page::UsimFiles) return false;
+    PanelConditions withCode = conditions;
+    withCode.accessCodeAccepted = true;
+    const TabDecision d = DecideTab(requested, withCode);
+    return d.refusal == TabRefusal::None && d.shown == requested;
+}
+
 TabDecision DecideTab(Page requested, const PanelConditions& c) {
     if (!c.workerRunning && requested != Page::About && requested != Page::User)
         return {Page::About, TabRefusal::None};

@@ -49,6 +49,11 @@ struct TabDecision {
 // back to About.
 TabDecision DecideTab(Page requested, const PanelConditions& conditions);
 
+// The "ETC" and "EF Profile" tabs ask for the access code (mode 0) when
+// everything else about them would let them open; an accepted code shows
+// the page. Otherwise the tab refuses as DecideTab says, without asking.
+bool AsksAccessCode(Page requested, const PanelConditions& conditions);
+
 inline constexpr const char* kDataConnectionTabRefusal =
     "데이터 접속 중에는 설정 할 수 없습니다.\n데이터 접속을 종료 후 설정하여 주십시요. ";
 inline constexpr const char* kFetchingValues = "정보를 가져오는 중입니다. 잠시만 기다려 주십시요";

@@ -3,6 +3,7 @@
 #include "status/indicator_codes.h"
 #include "status/home_indicator.h"
 #include "log/debug_log.h"
+#include "modem/debug_state.h"
 
 namespace app {
 
@@ -118,7 +119,8 @@ bool ModemStatusDisplay::BeforePoll(CommandWorker& worker) {
     if (state.usimPresent.load()) {
         if (EngineeringViewOwnsText(state) && local.comErrorCount == 0) {
             state.engineeringViewShown.store(true);
-            if (engineeringText_) worker.SetStatusText(engineeringText_());
+            worker.SetStatusText(engineeringText_ ? engineeringText_()
+                                                  : modem::RequestDebugStateText(worker));
         }
         return true;
     }

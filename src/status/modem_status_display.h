@@ -23,7 +23,8 @@ class ModemStatusDisplay final : public modem::StatusDisplay {
   public:
     // The engineering view's state text, put into the status text before each
     // poll while the engineering view owns it. Called on the worker's thread;
-    // set it before the worker starts.
+    // set it before the worker starts. Without one the modem's radio debug
+    // state is asked for (modem/debug_state.h).
     using EngineeringText = std::function<std::string()>;
 
     explicit ModemStatusDisplay(SignalFilter& filter = ProcessSignalFilter());

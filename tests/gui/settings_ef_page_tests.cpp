@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "gui/main_window_fixture.h"
+#include "gui/settings/pass_input_dialog.h"
 #include "gui/settings/settings_dialog.h"
 #include "gui/settings/settings_page_ef.h"
 #include "modem/work_ids.h"
@@ -46,6 +47,11 @@ class EfProfilePageTest : public SimulatorWindowTest {
         Control<QPushButton>(window, app::ctl::kSettings)->click();
         CSettingsDlg* panel = window.SettingsWindow();
         EXPECT_TRUE(panel && panel->isVisible());
+        // The tab asks for the access code first.
+        AnswerNextBox(nullptr, [](QWidget* modal) {
+            Control<QLineEdit>(*modal, app::CPassInput::kCodeEdit)->setText(QStringLiteral("604827"));
+            Control<QPushButton>(*modal, app::CPassInput::kCheckButton)->click();
+        });
         Control<QPushButton>(*panel, CSettingsDlg::kTabEfProfile)->click();
         QApplication::processEvents();
         return *panel;

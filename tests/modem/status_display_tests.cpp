@@ -364,6 +364,46 @@ TEST(StatusDisplayTest, EngineeringViewKeepsItsTextWhileIndicatorsChange) {
     EXPECT_TRUE(Has(calls, "Indicator:1086=129"));
 }
 
+TEST(StatusDisplayTest, DebugStateIsAskedOnlyWhileTheEngineeringViewAloneOwnsTheText) {
+    const Bytes debugPrefix = {0xCF, 0x12, 0x00};
+    struct Case {
+        const char* what;
+        uint8_t ownership;
+        int failedExchanges;
+        bool usim;
+        bool asks;
+    } cases[] = {
+        {"debug view on", 1, 0, true, true},
+        {"debug view off", 0, 0, true, false},
+        {"the dial-up thread owns the text too", 3, 0, true, false},
+        {"after a failed exchange", 1, 1, true, false},
+        {"without a USIM", 1, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        DisplayRig rig;
+        Bytes debugReply(56, 0);
+        debugReply[0] = 0xCF;
+        debugReply[1] = 0x12;
+        debugReply[5] = 0x59;  // Freq 10841
+        debugReply[6] = 0x2A;
+        rig.link.On(debugPrefix, {0, debugReply});
+        rig.state.textOwnership.store(c.ownership);
+        rig.state.usimPresent.store(c.usim);
+        rig.worker.Local().comErrorCount = c.failedExchanges;
+        const auto calls = rig.Poll();
+        int asked = 0;
+        for (const Bytes& r : rig.link.Requests())
+            if (r == debugPrefix) ++asked;
+        EXPECT_EQ(asked, c.asks ? 1 : 0) << c.what;
+        EXPECT_EQ(rig.state.engineeringViewShown.load(), c.asks) << c.what;
+        if (c.asks) {
+            const auto texts = Only(calls, "StatusText:");
+            ASSERT_EQ(texts.size(), 1u) << c.what;
+            EXPECT_EQ(texts[0].rfind("StatusText:Freq/PSC=10841/0, RSCP=0\n", 0), 0u) << texts[0];
+        }
+    }
+}
+
 TEST(StatusDisplayTest, RegistrationCauseNoticesAndTheConnectButton) {
     struct Case {
         int ownNumbers;

@@ -64,6 +64,37 @@ TEST(SettingsTabs, OpeningRulesAndRefusals) {
     }
 }
 
+TEST(SettingsTabs, AccessCodeIsAskedOnlyWhenTheTabCouldOpen) {
+    auto with = [](auto change) {
+        PanelConditions c = Ready();
+        change(c);
+        return c;
+    };
+    const struct {
+        const char* name;
+        Page requested;
+        PanelConditions conditions;
+        bool asks;
+    } cases[] = {
+        {"ETC ready", Page::Engineering, Ready(), true},
+        {"EF Profile ready", Page::UsimFiles, Ready(), true},
+        {"ETC while the values are read", Page::Engineering,
+         with([](PanelConditions& c) { c.engineeringValuesRead = 0x0F; }), false},
+        {"EF Profile does not wait for the values", Page::UsimFiles,
+         with([](PanelConditions& c) { c.engineeringValuesRead = 0; }), true},
+        {"ETC without a USIM", Page::Engineering,
+         with([](PanelConditions& c) { c.usimPresent = false; }), false},
+        {"EF Profile with an invalid USIM", Page::UsimFiles,
+         with([](PanelConditions& c) { c.usimInvalid = true; }), false},
+        {"ETC with the worker stopped", Page::Engineering,
+         with([](PanelConditions& c) { c.workerRunning = false; }), false},
+        {"other tabs never ask", Page::Basic, Ready(), false},
+        {"the user page never asks", Page::User, Ready(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AsksAccessCode(c.requested, c.conditions), c.asks) << c.name;
+}
+
 TEST(SettingsPin, EntryChecks) {
     const struct {
         const char* pin;

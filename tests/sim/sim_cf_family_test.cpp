@@ -131,6 +131,38 @@ TEST_F(CfFamilyTest, EachCommandAnswersFromTheScenario) {
     }
 }
 
+TEST_F(CfFamilyTest, TheDebugStateFollowsItsSettingsAndAForcedChannel) {
+    SetState("debug.freq", "10700");
+    SetState("debug.rssi", "-100");
+    SetState("debug.plmn", "450008");
+    SetState("debug.imsi", "0450008123456789");
+    SetState("debug.lac", "0x0102");
+    SetState("debug.bler", "4294967295");
+    const Bytes expected = Concat({U16(10700),
+                                   U16(311),
+                                   U16(static_cast<uint16_t>(-100)),
+                                   U16(7),
+                                   {4, 5, 0, 0, 0, 8, 4, 19, 2, 1},
+                                   {0, 4, 5, 0, 0, 0, 8, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                   U16(static_cast<uint16_t>(-12)),
+                                   U16(static_cast<uint16_t>(-85)),
+                                   U16(static_cast<uint16_t>(-6)),
+                                   {1, 2, 7, 0, 0, 0, 0},
+                                   {0xFF, 0xFF, 0xFF, 0xFF}});
+    EXPECT_EQ(Ask(Request(0x0012)), Reply(0x0012, expected));
+
+    // A forced channel, once stored, is where the modem camps.
+    SetState("nv.items", "3525=01 3524=3C2A0000");
+    const Bytes forced = Ask(Request(0x0012));
+    ASSERT_EQ(forced.size(), 56u);
+    EXPECT_EQ(forced[5] | forced[6] << 8, 10812);
+    SetState("nv.items", "3525=00 3524=3C2A0000");
+    EXPECT_EQ(Ask(Request(0x0012))[5] | Ask(Request(0x0012))[6] << 8, 10700);
+
+    SetState("debug.status", "2");
+    EXPECT_EQ(Ask(Request(0x0012)), Reply(0x0012, {}, 2));
+}
+
 TEST_F(CfFamilyTest, ARunningClockRunsOnFromTheTimeItWasSetTo) {
     Ask(Request(0x0013, Concat({Time(2008, 5, 1, 12, 30, 0), U16(0)})));
     const Bytes reply = Ask(Request(0x0014));

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/main_window/main_window_controls.h"
 #include "gui/main_window/main_window_presence.h"
@@ -24,6 +25,7 @@
 #include "gui/pin/pin_code_dialog.h"
 #include "gui/shell/qt_main_view.h"
 #include "gui/tray/system_tray.h"
+#include "platform/child_process.h"
 #include "platform/window_endpoint.h"
 #include "presence/device_presence_thread.h"
 #include "presence/logind_watch.h"
@@ -165,6 +167,11 @@ class CCorbelDlg : public QDialog {
     // book's call to a contact sets it).
     void SetNumberToDial(const QString& number) { numberToDial_ = number; }
     QString NumberToDial() const { return numberToDial_; }
+    // The engineering page's "AT COMMAND": starts the AT terminal from the
+    // program folder; the window ends it when it goes
+    // (main_window_atterm.cpp).
+    void StartAtTerminal();
+    std::vector<pid_t> AtTerminalPids() const;
 
   public slots:
     void done(int result) override;
@@ -243,6 +250,8 @@ class CCorbelDlg : public QDialog {
     MessagingLink* messagingLink_ = nullptr;
     CSmsDlg* messaging_ = nullptr;
     QString numberToDial_;
+    // The AT terminals started here, ended when the window is destroyed.
+    std::vector<platform::ChildProcess> atTerminals_;
     std::map<int, QTimer*> timers_;
     QPixmap logo_;
     platform::WindowEndpoint endpoint_;

@@ -13,7 +13,9 @@
 
 #include "dialup/traffic_files.h"
 #include "gui/main_window/main_window.h"
+#include "gui/settings/pass_input_dialog.h"
 #include "gui/settings/settings_page_ef.h"
+#include "gui/settings/settings_page_etc.h"
 #include "gui/shell/gui_thread.h"
 #include "log/debug_log.h"
 #include "messaging/numbers.h"
@@ -325,6 +327,9 @@ void CSettingsDlg::CreateControls() {
                            {[this](int id, QRect where) { return MakeLabel(id, {}, where); },
                             [this](const char* text) { Tell(text, QMessageBox::Information); }});
     pageControls_[Page::UsimFiles] = efPage_->Controls();
+    etcPage_ = new CEtcPage(*this, main_);
+    pageControls_[Page::Engineering] = etcPage_->Controls();
+    etcPage_->GuardTimeLabel(*timeLabel);
 
     for (auto& [page, controls] : pageControls_)
         for (QWidget* w : controls) w->hide();
@@ -339,7 +344,7 @@ settings::PanelConditions CSettingsDlg::Conditions() const {
     c.usimInvalid = s.invalidUsim.load();
     c.dataConnectionUp = s.storedCallState.load() == kCallStateData;
     c.engineeringValuesRead = s.engineeringReadMarks.load();
-    // The access code belongs to the engineering pages, which come later.
+    // RequestPage asks for the access code right before it shows the page.
     c.accessCodeAccepted = false;
     return c;
 }
@@ -353,6 +358,7 @@ void CSettingsDlg::Load() {
     passwordEdit_->setText(QString::fromStdString(account.password));
     numberEdit_->setText(QString::fromStdString(account.phoneNumber));
     ownNumberLabel_->SetText(QString::fromStdString(messaging::OwnNumber()));
+    etcPage_->FillLists();
     versionLabel_->SetText(
         QString::fromStdString(settings::VersionText(settings::Read(settings::kSoftwareVersion))));
     FillUsage();
@@ -398,11 +404,11 @@ void CSettingsDlg::OnResetUsage(bool total) {
 
 void CSettingsDlg::RequestPage(Page page) {
     if (searching_) return;
-    settings::PanelConditions conditions = Conditions();
-    // Until the access-code dialog guards it, the "EF Profile" tab opens its
-    // page as the other tabs do.
-    if (page == Page::UsimFiles) conditions.accessCodeAccepted = true;
-    const settings::TabDecision d = settings::DecideTab(page, conditions);
+    if (settings::AsksAccessCode(page, Conditions())) {
+        if (CPassInput::Ask(settings::AccessMode::EngineeringPages, this)) ShowPage(page);
+        return;
+    }
+    const settings::TabDecision d = settings::DecideTab(page, Conditions());
     switch (d.refusal) {
         case settings::TabRefusal::None:
             ShowPage(d.shown);
@@ -449,6 +455,9 @@ void CSettingsDlg::ShowPage(Page page) {
             break;
         case Page::Advance:
             EnterAdvancePage();
+            break;
+        case Page::Engineering:
+            etcPage_->Enter();
             break;
         default:
             break;

@@ -1,9 +1,10 @@
 // The settings panel (dialog 130): a skinned, frameless panel beside the
 // main window with seven page tabs. Pages: About (versions, own number,
 // usage figures), Basic (dial-up account, APN, modem clock), USIM (PIN
-// management), user (modem reset), Advance (network selection), EF Profile
-// (USIM files, gui/settings/settings_page_ef.h). The tab "ETC" has no page
-// yet and refuses as its rules say.
+// management), user (modem reset), Advance (network selection), ETC (the
+// engineering controls, settings_page_etc.h), EF Profile (USIM files,
+// settings_page_ef.h). The tabs "ETC" and "EF Profile" open only after the
+// access-code dialog accepted its code.
 //
 // Everything here runs on the GUI thread; the command worker reaches the
 // panel through SettingsWindowView (0x5F7 and the search failure).
@@ -35,6 +36,7 @@ class CSkinLabel;
 namespace app {
 
 class CCorbelDlg;
+class CEtcPage;
 class CEfProfilePage;
 
 class CSettingsDlg : public QDialog {
@@ -190,6 +192,7 @@ class CSettingsDlg : public QDialog {
     QPushButton* networkApply_ = nullptr;
     QCheckBox* viewBox_ = nullptr;
     QComboBox* viewCombo_ = nullptr;
+    CEtcPage* etcPage_ = nullptr;  // page 7
     CEfProfilePage* efPage_ = nullptr;
 
     enum class SearchRequest { Idle, Asked, InProgress };
