@@ -11,9 +11,9 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "gui/dial_pad/dial_pad_dialog.h"
 #include "gui/messaging/sms_window.h"
 #include "gui/phonebook/phonebook_window.h"
-#include "gui/dial_pad/dial_pad_dialog.h"
 #include "gui/settings/settings_dialog.h"
 #include "gui/tray/notice_window.h"
 #include "gui/tray/system_tray.h"
@@ -116,6 +116,10 @@ CCorbelDlg::~CCorbelDlg() {
     if (tray_) tray_->RemoveIcon();
     session_->DropUsimMirrors("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
     if (waitCursorDepth_ > 0) QApplication::restoreOverrideCursor();
+    // The session's last stop closes the panels through this window: it goes
+    // here, while the window's controls are still there.
+    power_.reset();
+    session_.reset();
     zlog::SuspendWriting();
 }
 
