@@ -116,10 +116,6 @@ CCorbelDlg::~CCorbelDlg() {
     if (tray_) tray_->RemoveIcon();
     session_->DropUsimMirrors("SMS DB Sim Record Delete", "PBOOK DB Sim Record Delete");
     if (waitCursorDepth_ > 0) QApplication::restoreOverrideCursor();
-    // The session's last stop closes the panels through this window: it goes
-    // here, while the window's controls are still there.
-    power_.reset();
-    session_.reset();
     zlog::SuspendWriting();
 }
 

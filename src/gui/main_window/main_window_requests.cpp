@@ -72,6 +72,9 @@ void CCorbelDlg::OnDisconnectButton() {
 }
 
 bool CCorbelDlg::UserActiveView(int panel, int mode) {
+    // The session's last stop closes the panels after this window's
+    // controls and panels have gone: nothing is left to close.
+    if (destroying_) return false;
     switch (static_cast<Panel>(panel & 0xFF)) {
         case Panel::None:
             HidePhoneBookPanel();
