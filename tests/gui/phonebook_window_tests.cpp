@@ -278,8 +278,9 @@ TEST_F(PhoneBookWindowTest, MessagesTakeAtMostTwentyWhileComposingAndCallsOneCon
     AddPcContact(31, "'Dash'", "010-1234-5678");
     RunWindow([&](CCorbelDlg& window) {
         FakeMessaging messaging;
-        window.SetMessagingPanel(&messaging);
         CPhoneBookDlg& panel = Open(window);
+        // After the window's start, which puts the real messaging panel in.
+        window.SetMessagingPanel(&messaging);
         Modals modals;
 
         Click(panel, CPhoneBookDlg::kMessage);
