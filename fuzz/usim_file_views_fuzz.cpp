@@ -27,7 +27,8 @@ template <size_t N>
 std::array<uint8_t, N> Image(zfuzz::InputReader& input) {
     std::array<uint8_t, N> image{};
     const std::string_view bytes = input.Text(N);
-    std::memcpy(image.data(), bytes.data(), bytes.size());
+    // An empty view may carry no pointer at all; memcpy must not see it.
+    if (!bytes.empty()) std::memcpy(image.data(), bytes.data(), bytes.size());
     return image;
 }
 
