@@ -34,7 +34,7 @@ constexpr QRect kStarReleaseArea{0, 0, 30, 18};
 const QColor kRingLabelBackground(9, 12, 18);
 const QColor kRingLabelText(122, 136, 160);
 
-struct KeySpec {
+struct PadKey {
     int id;
     uint8_t key;
     QPoint place;
@@ -43,7 +43,7 @@ struct KeySpec {
     const char* face;
 };
 
-constexpr KeySpec kKeys[] = {
+constexpr PadKey kKeys[] = {
     {CDialPadDlg::kSend, kKeySend, {20, 40}, 158, "Send", "SEND"},
     {CDialPadDlg::kEnd, kKeyEnd, {107, 40}, 172, "End", "END"},
     {CDialPadDlg::kClear, kKeyClear, {76, 40}, 171, "Clear", "C"},
@@ -131,18 +131,18 @@ QPushButton* CDialPadDlg::MakeButton(int id, int bitmap, const char* tip, const 
 }
 
 void CDialPadDlg::CreateControls() {
-    for (const KeySpec& spec : kKeys) {
+    for (const PadKey& pad : kKeys) {
         QPushButton* button =
-            MakeButton(spec.id, spec.bitmap, spec.tip, QString::fromUtf8(spec.face), spec.place,
-                       FallbackSize(spec.bitmap));
-        if (spec.id == kKeyStar) {
+            MakeButton(pad.id, pad.bitmap, pad.tip, QString::fromUtf8(pad.face), pad.place,
+                       FallbackSize(pad.bitmap));
+        if (pad.id == kKeyStar) {
             // Works on press and release: held, it becomes "+".
             star_ = button;
             star_->installEventFilter(this);
             continue;
         }
-        if (spec.id == kClear) clear_ = button;
-        const uint8_t key = spec.key;
+        if (pad.id == kClear) clear_ = button;
+        const uint8_t key = pad.key;
         connect(button, &QPushButton::clicked, this,
                 [this, key] { pad_.KeyPress(key, calls::KeySource::Button); });
     }
