@@ -83,4 +83,30 @@ bool SavePng(const QImage& image, const QString& path) {
     return writer.write(image);
 }
 
+QLinearGradient ButtonFaceFill(const QRectF& face, ButtonFrame frame) {
+    QLinearGradient fill(face.topLeft(), face.bottomLeft());
+    switch (frame) {
+        case ButtonFrame::Normal:
+            fill.setColorAt(0, colour::kButtonTop);
+            fill.setColorAt(1, colour::kButtonBottom);
+            break;
+        case ButtonFrame::Hover:
+            fill.setColorAt(0, colour::kButtonHoverTop);
+            fill.setColorAt(1, colour::kButtonHoverBottom);
+            break;
+        case ButtonFrame::Pressed:
+            fill.setColorAt(0, colour::kButtonPressedTop);
+            fill.setColorAt(1, colour::kButtonPressedBottom);
+            break;
+    }
+    return fill;
+}
+
+void PaintButtonFace(QPainter& painter, const QRectF& face, ButtonFrame frame, double radius) {
+    const QRectF r = face.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(frame == ButtonFrame::Hover ? colour::kAccent : colour::kButtonEdge, 1.0));
+    painter.setBrush(ButtonFaceFill(r, frame));
+    painter.drawRoundedRect(r, radius, radius);
+}
+
 }  // namespace art

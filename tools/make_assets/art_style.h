@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QRectF>
 
@@ -42,6 +43,15 @@ inline const QColor kButtonPressedTop{26, 32, 42};
 inline const QColor kButtonPressedBottom{38, 46, 60};
 inline const QColor kButtonEdge{16, 20, 27};
 }  // namespace colour
+
+// The three frames of a button strip, side by side in this order.
+enum class ButtonFrame { Normal = 0, Hover = 1, Pressed = 2 };
+
+// The slate fill of a button face in one frame, top to bottom of `face`.
+QLinearGradient ButtonFaceFill(const QRectF& face, ButtonFrame frame);
+// A plain rounded face: the frame's fill, an edge lit in the accent colour
+// while hovered.
+void PaintButtonFace(QPainter& painter, const QRectF& face, ButtonFrame frame, double radius);
 
 // A transparent premultiplied canvas of the given size.
 QImage NewCanvas(int width, int height);

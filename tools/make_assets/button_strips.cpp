@@ -11,7 +11,7 @@ namespace art {
 
 namespace {
 
-enum class Frame { Normal = 0, Hover = 1, Pressed = 2 };
+using Frame = ButtonFrame;
 
 // Paints one glyph into its box; `ink` already reflects the frame.
 using GlyphPainter = std::function<void(QPainter&, const QRectF& box, const QColor& ink)>;
@@ -22,21 +22,7 @@ QColor Brighter(const QColor& c, Frame frame) {
 
 void PaintLargeFace(QPainter& p, const QRectF& face, Frame frame, double radius = 7) {
     const QRectF r = face.adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    switch (frame) {
-        case Frame::Normal:
-            fill.setColorAt(0, colour::kButtonTop);
-            fill.setColorAt(1, colour::kButtonBottom);
-            break;
-        case Frame::Hover:
-            fill.setColorAt(0, colour::kButtonHoverTop);
-            fill.setColorAt(1, colour::kButtonHoverBottom);
-            break;
-        case Frame::Pressed:
-            fill.setColorAt(0, colour::kButtonPressedTop);
-            fill.setColorAt(1, colour::kButtonPressedBottom);
-            break;
-    }
+    const QLinearGradient fill = ButtonFaceFill(r, frame);
     p.setPen(QPen(colour::kButtonEdge, 1.0));
     p.setBrush(fill);
     p.drawRoundedRect(r, radius, radius);

@@ -20,7 +20,7 @@ constexpr QRect kCallRow{12, 34, 159, 36};
 constexpr QRect kKeyBlock{12, 98, 147, 108};
 constexpr QRect kRingRow{40, 217, 120, 20};
 
-enum class Frame { Normal = 0, Hover = 1, Pressed = 2 };
+using Frame = ButtonFrame;
 
 QRgb PadKey() {
     return qRgb((zui::kDialPadSkinKey >> 16) & 0xFF, (zui::kDialPadSkinKey >> 8) & 0xFF,
@@ -111,20 +111,6 @@ QImage DrawSkin() {
     return FlattenOverPadKey(canvas);
 }
 
-void PaintFace(QPainter& p, const QRectF& face, Frame frame, double radius) {
-    const QRectF r = face.adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    const bool pressed = frame == Frame::Pressed;
-    const bool hover = frame == Frame::Hover;
-    fill.setColorAt(0, pressed ? colour::kButtonPressedTop
-                               : (hover ? colour::kButtonHoverTop : colour::kButtonTop));
-    fill.setColorAt(1, pressed ? colour::kButtonPressedBottom
-                               : (hover ? colour::kButtonHoverBottom : colour::kButtonBottom));
-    p.setPen(QPen(hover ? colour::kAccent : colour::kButtonEdge, 1.0));
-    p.setBrush(fill);
-    p.drawRoundedRect(r, radius, radius);
-}
-
 // Three frames of `width` x `height` with `text` in `ink`.
 QImage KeyStrip(int width, int height, const QString& text, const QColor& ink, double fontSize) {
     QImage strip = NewCanvas(width * zui::kButtonFrameCount, height);
@@ -133,7 +119,7 @@ QImage KeyStrip(int width, int height, const QString& text, const QColor& ink, d
     p.setFont(BoldSans(fontSize));
     for (Frame frame : {Frame::Normal, Frame::Hover, Frame::Pressed}) {
         const QRectF face(static_cast<int>(frame) * width, 0, width, height);
-        PaintFace(p, face, frame, height / 3.0);
+        PaintButtonFace(p, face, frame, height / 3.0);
         p.setPen(frame == Frame::Hover ? Mix(ink, Qt::white, 0.35) : ink);
         const double sink = frame == Frame::Pressed ? 1 : 0;
         p.drawText(face.translated(0, sink), Qt::AlignCenter, text);

@@ -16,7 +16,7 @@ constexpr double kCornerRadius = 12;
 const QRect kPageBand(5, 76, 335, 224);
 const QColor kPageFill(240, 240, 240);
 
-enum class Frame { Normal = 0, Hover = 1, Pressed = 2 };
+using Frame = ButtonFrame;
 
 void PaintPanelBody(QPainter& p, const QRectF& outline) {
     QPainterPath body;
@@ -53,28 +53,6 @@ void PaintPageBand(QPainter& p) {
     p.drawRoundedRect(band, 4, 4);
 }
 
-void PaintFace(QPainter& p, const QRectF& face, Frame frame, double radius) {
-    const QRectF r = face.adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    switch (frame) {
-        case Frame::Normal:
-            fill.setColorAt(0, colour::kButtonTop);
-            fill.setColorAt(1, colour::kButtonBottom);
-            break;
-        case Frame::Hover:
-            fill.setColorAt(0, colour::kButtonHoverTop);
-            fill.setColorAt(1, colour::kButtonHoverBottom);
-            break;
-        case Frame::Pressed:
-            fill.setColorAt(0, colour::kButtonPressedTop);
-            fill.setColorAt(1, colour::kButtonPressedBottom);
-            break;
-    }
-    p.setPen(QPen(frame == Frame::Hover ? colour::kAccent : colour::kButtonEdge, 1.0));
-    p.setBrush(fill);
-    p.drawRoundedRect(r, radius, radius);
-}
-
 // The largest bold size, from `start` down, at which `word` fits `width`.
 QFont FittedFont(QPainter& p, const QString& word, double start, double width) {
     QFont font = BoldSans(start);
@@ -96,7 +74,7 @@ QImage WordedStrip(const QString& word, int frameWidth, int height, const QColor
     const QFont font = FittedFont(p, word, 11, frameWidth - 6);
     for (Frame frame : {Frame::Normal, Frame::Hover, Frame::Pressed}) {
         const QRectF face(static_cast<int>(frame) * frameWidth, 0, frameWidth, height);
-        PaintFace(p, face, frame, 5);
+        PaintButtonFace(p, face, frame, 5);
         if (!word.isEmpty()) {
             p.setFont(font);
             const QColor pen = frame == Frame::Hover ? Mix(ink, Qt::white, 0.35)
