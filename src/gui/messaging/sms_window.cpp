@@ -17,6 +17,7 @@
 
 #include "gui/main_window/main_window.h"
 #include "gui/shell/gui_thread.h"
+#include "gui/shell/product_box.h"
 #include "log/debug_log.h"
 #include "messaging/local_text.h"
 #include "messaging/modem_time.h"
@@ -644,13 +645,9 @@ std::string CSmsDlg::NameForNumber(const std::string& number) const {
 }
 
 int CSmsDlg::Tell(const QString& text, int icon, int buttons) {
-    zui::CSkinMessageBox box(static_cast<QMessageBox::Icon>(icon), QString::fromUtf8(kProductName),
-                             text,
-                             buttons ? static_cast<QMessageBox::StandardButtons>(buttons)
-                                     : QMessageBox::StandardButtons(QMessageBox::Ok),
-                             this);
-    box.setObjectName(QStringLiteral("messageBox"));
-    return box.exec();
+    return ShowProductBox(this, text, static_cast<QMessageBox::Icon>(icon),
+                          buttons ? static_cast<QMessageBox::StandardButtons>(buttons)
+                                  : QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 // --- Painting and showing --------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 
+#include "gui/shell/product_box.h"
 #include "startup/application.h"
 #include "ui/skin_message_box.h"
 
@@ -46,9 +47,7 @@ std::string ToLocal(const QString& text) {
 
 int Tell(QWidget* parent, const QString& text, QMessageBox::Icon icon,
          QMessageBox::StandardButtons buttons) {
-    zui::CSkinMessageBox box(icon, QString::fromUtf8(kProductName), text, buttons, parent);
-    box.setObjectName(QStringLiteral("messageBox"));
-    return box.exec();
+    return app::ShowProductBox(parent, text, icon, buttons);
 }
 
 QPushButton* MakeButton(QWidget* parent, int id, const char* utf8Text, const QRect& where) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "gui/shell/product_box.h"
 #include "startup/application.h"
 #include "ui/dialog_units.h"
 #include "ui/hover_button.h"
@@ -111,10 +112,7 @@ void CPassInput::OnCheck() {
         done(QDialog::Accepted);
         return;
     }
-    zui::CSkinMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProductName),
-                             QString::fromUtf8(kWrongCode), QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("messageBox"));
-    box.exec();
+    ShowProductBox(this, QString::fromUtf8(kWrongCode), QMessageBox::Warning);
     edit_->setFocus();
 }
 

@@ -17,6 +17,7 @@
 #include "gui/settings/settings_page_ef.h"
 #include "gui/settings/settings_page_etc.h"
 #include "gui/shell/gui_thread.h"
+#include "gui/shell/product_box.h"
 #include "log/debug_log.h"
 #include "messaging/numbers.h"
 #include "modem/d2_packets.h"
@@ -850,13 +851,9 @@ void CSettingsDlg::reject() {
 }
 
 int CSettingsDlg::Tell(const QString& text, int icon, int buttons) {
-    zui::CSkinMessageBox box(static_cast<QMessageBox::Icon>(icon), QString::fromUtf8(kProductName),
-                             text,
-                             buttons ? static_cast<QMessageBox::StandardButtons>(buttons)
-                                     : QMessageBox::StandardButtons(QMessageBox::Ok),
-                             this);
-    box.setObjectName(QStringLiteral("messageBox"));
-    return box.exec();
+    return ShowProductBox(this, text, static_cast<QMessageBox::Icon>(icon),
+                          buttons ? static_cast<QMessageBox::StandardButtons>(buttons)
+                                  : QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 void CSettingsDlg::paintEvent(QPaintEvent*) {

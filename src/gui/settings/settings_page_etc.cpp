@@ -8,6 +8,7 @@
 #include "gui/main_window/main_window.h"
 #include "gui/settings/pass_input_dialog.h"
 #include "gui/settings/settings_dialog.h"
+#include "gui/shell/product_box.h"
 #include "settings/settings_file.h"
 #include "startup/application.h"
 #include "status/indicator_codes.h"
@@ -199,10 +200,8 @@ bool CEtcPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int CEtcPage::Ask(const char* text) {
-    zui::CSkinMessageBox box(QMessageBox::Question, QString::fromUtf8(kProductName),
-                             QString::fromUtf8(text), QMessageBox::Yes | QMessageBox::No, &panel_);
-    box.setObjectName(QStringLiteral("messageBox"));
-    return box.exec();
+    return ShowProductBox(&panel_, QString::fromUtf8(text), QMessageBox::Question,
+                          QMessageBox::Yes | QMessageBox::No);
 }
 
 }  // namespace app
