@@ -25,9 +25,10 @@ Contact ReadContact(const Statement& s) {
     return c;
 }
 
-std::vector<Contact> ReadAll(Statement& s) {
+ContactList ReadAll(Statement& s) {
     std::vector<Contact> out;
     while (s.Step()) out.push_back(ReadContact(s));
+    if (!s.Ok()) return std::nullopt;
     return out;
 }
 
@@ -178,24 +179,32 @@ std::optional<Contact> ContactStore::GetContact(int64_t index) const {
     return ReadContact(s);
 }
 
-std::vector<Contact> ContactStore::ListAll() const {
+ContactList ContactStore::ListAll() const {
     Connection* c = Connection::ForThread(path_);
-    if (!c) return {};
+    if (!c) return std::nullopt;
     Statement s(*c, std::string(kSelect) + "ORDER BY name");
     return ReadAll(s);
 }
 
-std::vector<Contact> ContactStore::ListGroup(int group) const {
+ContactList ContactStore::ListGroup(int group) const {
     Connection* c = Connection::ForThread(path_);
-    if (!c) return {};
+    if (!c) return std::nullopt;
     Statement s(*c, std::string(kSelect) + "WHERE pbgroup = ?1 ORDER BY name");
     s.Bind(1, int64_t{group});
     return ReadAll(s);
 }
 
-std::vector<Contact> ContactStore::Search(SearchField field, const std::string& text) const {
+ContactList ContactStore::ListOutsideGroup(int group) const {
     Connection* c = Connection::ForThread(path_);
-    if (!c) return {};
+    if (!c) return std::nullopt;
+    Statement s(*c, std::string(kSelect) + "WHERE pbgroup <> ?1 ORDER BY name");
+    s.Bind(1, int64_t{group});
+    return ReadAll(s);
+}
+
+ContactList ContactStore::Search(SearchField field, const std::string& text) const {
+    Connection* c = Connection::ForThread(path_);
+    if (!c) return std::nullopt;
     const char* where = field == SearchField::Name     ? "WHERE name LIKE ?1 ESCAPE '\\' "
                         : field == SearchField::Number ? "WHERE phone_number LIKE ?1 ESCAPE '\\' "
                                                        : "WHERE name LIKE ?1 ESCAPE '\\' OR "

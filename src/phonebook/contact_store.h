@@ -36,6 +36,10 @@ struct Group {
 
 enum class SearchField { Name, Number, Both };
 
+// The rows of a list; nullopt when the table could not be read (the store
+// has logged SQLite's reason).
+using ContactList = std::optional<std::vector<Contact>>;
+
 enum class GroupVerdict { Added, Deleted, EmptyName, NameExists, Fixed, NotFound, StoreError };
 
 // "추가할 이름이 아무것도 적혀 있지 않습니다." and the other group editor texts (UTF-8).
@@ -63,9 +67,12 @@ class ContactStore {
     bool DeleteContact(int64_t index);
     std::optional<Contact> GetContact(int64_t index) const;
 
-    std::vector<Contact> ListAll() const;  // by name
-    std::vector<Contact> ListGroup(int group) const;
-    std::vector<Contact> Search(SearchField field, const std::string& text) const;
+    ContactList ListAll() const;  // by name
+    ContactList ListGroup(int group) const;
+    // Every contact not in `group`, by name.
+    ContactList ListOutsideGroup(int group) const;
+    // Contacts whose field holds `text` anywhere, by key.
+    ContactList Search(SearchField field, const std::string& text) const;
 
     int64_t GetNextGroupIndex() const;
     std::vector<Group> Groups() const;

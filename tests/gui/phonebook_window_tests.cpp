@@ -213,6 +213,19 @@ TEST_F(PhoneBookWindowTest, OpensAfterTheUsimIsReadBesideTheMainWindow) {
                   Q("전체보기"));
         SaveScreenshot(*panel, "phonebook_window");
 
+        // The tabs: the computer's contacts, then the card's; the history
+        // tab keeps the rows shown.
+        Click(*panel, CPhoneBookDlg::kTabMemory);
+        EXPECT_EQ(Column(*panel, CPhoneBookDlg::kNameColumn), QStringList{Q("홍길동")});
+        EXPECT_TRUE(Control<QPushButton>(*panel, CPhoneBookDlg::kTabMemory)->isChecked());
+        Click(*panel, CPhoneBookDlg::kTabUsim);
+        EXPECT_EQ(Column(*panel, CPhoneBookDlg::kNameColumn), (QStringList{"Lee", Q("김철수")}));
+        EXPECT_EQ(panel->CountLine(), Q("표시된 전화번호 갯수: 2"));
+        EXPECT_FALSE(Control<QPushButton>(*panel, CPhoneBookDlg::kTabMemory)->isChecked());
+        Click(*panel, CPhoneBookDlg::kTabHistory);
+        EXPECT_EQ(panel->CurrentTab(), CPhoneBookDlg::Tab::History);
+        EXPECT_EQ(Column(*panel, CPhoneBookDlg::kNameColumn), (QStringList{"Lee", Q("김철수")}));
+
         // Another panel hides it; opened normally it goes right of the window.
         window.UserActiveView(static_cast<int>(app::Panel::None), 0);
         EXPECT_FALSE(panel->isVisible());
@@ -222,7 +235,7 @@ TEST_F(PhoneBookWindowTest, OpensAfterTheUsimIsReadBesideTheMainWindow) {
         EXPECT_TRUE(panel->isVisible());
         EXPECT_EQ(panel->pos(), QPoint(window.frameGeometry().right() + 1, window.y()));
         // The card's two contacts, read once and not doubled by the openings.
-        EXPECT_EQ(window.PhoneBookWindow()->Sync().Store().ListGroup(1).size(), 2u);
+        EXPECT_EQ(window.PhoneBookWindow()->Sync().Store().ListGroup(1)->size(), 2u);
     });
 }
 
@@ -264,6 +277,15 @@ TEST_F(PhoneBookWindowTest, SearchFindsSubstringsOrderedByKeyAndFiltersByGroup) 
         EXPECT_EQ(Column(panel, CPhoneBookDlg::kNameColumn),
                   (QStringList{"100%", "Akim", "Joakim", "Kimura", "O'Neil", "Park"}));
         EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.join("|").toStdString();
+
+        // A table that cannot be read: told, the text emptied, the rows kept.
+        folder_.Exec("ALTER TABLE quillon_pbook RENAME TO gone");
+        Control<QLineEdit>(panel, CPhoneBookDlg::kSearchText)->setText("kim");
+        Click(panel, CPhoneBookDlg::kFind);
+        ASSERT_TRUE(WaitFor([&] { return !modals.texts.isEmpty(); }));
+        EXPECT_EQ(modals.Take(), QStringList{Q("찾는 항목이 없습니다.")});
+        EXPECT_EQ(Control<QLineEdit>(panel, CPhoneBookDlg::kSearchText)->text(), "");
+        EXPECT_EQ(Column(panel, CPhoneBookDlg::kNameColumn).size(), 6);
     });
 }
 

@@ -185,7 +185,7 @@ TEST_F(SyncSimTest, UsimPhoneBookIsReadOnceAndGroupOneFollowsTheCard) {
     Start({"pb add usim 1 01011112222 Lee", "pb add usim 2 +821033334444 Park",
            "pb add usim 5 0105 hex:B1E8"});
     EXPECT_EQ(contacts_.ReadUsimPhoneBook(), session::PhoneBookRead::Read);
-    std::vector<phonebook::Contact> group = contacts_.Store().ListGroup(phonebook::kUsimGroup);
+    std::vector<phonebook::Contact> group = *contacts_.Store().ListGroup(phonebook::kUsimGroup);
     ASSERT_EQ(group.size(), 3u);
     std::map<int, phonebook::Contact> bySlot;
     for (const auto& c : group) bySlot[c.slot] = c;
@@ -226,7 +226,7 @@ TEST_F(SyncSimTest, AUsimWriteTheCardRefusesAddsNoRow) {
     // The card takes names of four characters at most.
     EXPECT_EQ(contacts_.AddContact({"Longer", "0101", phonebook::kUsimGroup}),
               session::ContactResult::UsimWriteFailed);
-    EXPECT_TRUE(contacts_.Store().ListGroup(phonebook::kUsimGroup).empty());
+    EXPECT_TRUE(contacts_.Store().ListGroup(phonebook::kUsimGroup)->empty());
     EXPECT_EQ(boxes_.Shown().back().text, session::kUsimWriteFailedText);
 
     EXPECT_EQ(contacts_.AddContact({"A", "01", phonebook::kUsimGroup}),
@@ -276,7 +276,7 @@ TEST_F(SyncSimTest, ContactSaveRefusesInOrderAndWritesOnlyWhatPasses) {
         EXPECT_EQ(result.outcome, c.outcome) << c.form.name << " " << c.form.number;
         EXPECT_EQ(result.text, c.text) << c.form.name << " " << c.form.number;
     }
-    EXPECT_EQ(contacts_.Store().ListAll().size(), 1u);
+    EXPECT_EQ(contacts_.Store().ListAll()->size(), 1u);
 
     // A leading plus is taken; a new USIM contact takes the free slot 2.
     session::SaveResult saved = SaveContact(contacts_, {usim, "Kim", "+8210"}, SaveMode::Add);
@@ -295,7 +295,7 @@ TEST_F(SyncSimTest, ContactSaveRefusesInOrderAndWritesOnlyWhatPasses) {
     // A change keeps its own name and number without the duplicate checks
     // and moves the contact off the card.
     int64_t lee = 0;
-    for (const phonebook::Contact& c : contacts_.Store().ListGroup(phonebook::kUsimGroup))
+    for (const phonebook::Contact& c : *contacts_.Store().ListGroup(phonebook::kUsimGroup))
         if (c.name == "Lee") lee = c.index;
     ASSERT_NE(lee, 0);
     saved = SaveContact(contacts_, {plain, "Lee", "01011112222"}, SaveMode::Change, lee);

@@ -49,7 +49,7 @@ TEST_F(Contacts, NameWithAQuoteWorks) {
     EXPECT_TRUE(store_.NameExists("O'Brien"));
     EXPECT_EQ(store_.NumberForName("O'Brien"), "0101234");
     EXPECT_EQ(store_.NameForNumber("0101234"), "O'Brien");
-    EXPECT_EQ(store_.Search(SearchField::Name, "'Br").size(), 1u);
+    EXPECT_EQ(store_.Search(SearchField::Name, "'Br")->size(), 1u);
 }
 
 TEST_F(Contacts, LookupsFallBackToTheirInput) {
@@ -62,10 +62,10 @@ TEST_F(Contacts, SearchIsASubstringMatchWithLiteralWildcards) {
     Add("kim", "01011112222");
     Add("100%", "0102");
     Add("lee", "01033334444");
-    EXPECT_EQ(store_.Search(SearchField::Number, "1111").size(), 1u);
-    EXPECT_EQ(store_.Search(SearchField::Name, "%").size(), 1u);
-    EXPECT_EQ(store_.Search(SearchField::Both, "e").size(), 1u);
-    EXPECT_EQ(store_.Search(SearchField::Both, "010").size(), 3u);
+    EXPECT_EQ(store_.Search(SearchField::Number, "1111")->size(), 1u);
+    EXPECT_EQ(store_.Search(SearchField::Name, "%")->size(), 1u);
+    EXPECT_EQ(store_.Search(SearchField::Both, "e")->size(), 1u);
+    EXPECT_EQ(store_.Search(SearchField::Both, "010")->size(), 3u);
 }
 
 TEST_F(Contacts, GroupRules) {
@@ -90,7 +90,7 @@ TEST_F(Contacts, UsimMirrorDropKeepsOtherContacts) {
     EXPECT_EQ(store_.CountUsimContacts(), 1);
     ASSERT_TRUE(store_.DeleteUsimContacts());
     EXPECT_EQ(store_.CountUsimContacts(), 0);
-    EXPECT_EQ(store_.ListAll().size(), 1u);
+    EXPECT_EQ(store_.ListAll()->size(), 1u);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ void CPhoneBookDlg::CreateControls() {
     int x = 8;
     for (const auto& t : tabs) {
         QPushButton* tab = pbkit::MakeButton(this, t.id, t.text, {x, 6, 72, 22});
+        tab->setCheckable(true);
         const Tab which = t.tab;
         connect(tab, &QPushButton::clicked, this, [this, which] { OnTab(which); });
         x += 74;
@@ -155,7 +156,14 @@ void CPhoneBookDlg::FillGroupFilter() {
     groupFilter_->addItem(Q(phonebook::kShowAllGroups));
 }
 
-void CPhoneBookDlg::Fill(const std::vector<Contact>& contacts) {
+void CPhoneBookDlg::Fill(const phonebook::ContactList& read) {
+    if (!read) {
+        // The store has logged SQLite's reason; the list stays as it was.
+        pbkit::Tell(this, session::kNothingFoundText, QMessageBox::Warning);
+        searchText_->clear();
+        return;
+    }
+    const std::vector<Contact>& contacts = *read;
     list_->clear();
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<int>(contacts.size()));
@@ -177,8 +185,34 @@ void CPhoneBookDlg::FillAll() {
     if (groupFilter_->count() > 0) groupFilter_->setCurrentIndex(groupFilter_->count() - 1);
 }
 
+void CPhoneBookDlg::FillTab() {
+    switch (tab_) {
+        case Tab::Memory:
+            Fill(sync_->Store().ListOutsideGroup(phonebook::kUsimGroup));
+            break;
+        case Tab::Usim:
+            Fill(sync_->Store().ListGroup(phonebook::kUsimGroup));
+            break;
+        case Tab::History:
+            // No call history is kept: the list keeps what it shows.
+            break;
+        case Tab::All:
+            FillAll();
+            break;
+    }
+}
+
+void CPhoneBookDlg::ShowTabButtons() {
+    const std::pair<int, Tab> buttons[] = {
+        {kTabMemory, Tab::Memory}, {kTabUsim, Tab::Usim}, {kTabHistory, Tab::History}};
+    for (const auto& [id, tab] : buttons)
+        if (auto* button = findChild<QPushButton*>(QString::number(id)))
+            button->setChecked(tab == tab_);
+}
+
 void CPhoneBookDlg::ShowAllView() {
     tab_ = Tab::All;
+    ShowTabButtons();
     FillAll();
     searchText_->setFocus();
 }
@@ -198,6 +232,8 @@ QString CPhoneBookDlg::CountLine() const {
 
 void CPhoneBookDlg::ShowPanel(const QPoint& at) {
     FillGroupFilter();
+    tab_ = Tab::All;
+    ShowTabButtons();
     FillAll();
     move(at);
     show();
@@ -232,9 +268,12 @@ void CPhoneBookDlg::reject() {
 void CPhoneBookDlg::OnTab(Tab tab) {
     if (busy_) return;
     tab_ = tab;
+    ShowTabButtons();
     searchField_->setCurrentIndex(kSearchAll);
     searchText_->clear();
     HideDialogs();
+    // The memory tab lists the computer's contacts, the USIM tab the card's.
+    FillTab();
 }
 
 void CPhoneBookDlg::OnSearch() {
@@ -392,7 +431,7 @@ void CPhoneBookDlg::OnDelete() {
     busy_ = true;
     // Each contact on its own: a failure is logged and the next goes on.
     for (int64_t key : keys) sync_->DeleteContact(key);
-    FillAll();
+    FillTab();
     busy_ = false;
 }
 
@@ -419,7 +458,7 @@ void CPhoneBookDlg::OnDeleteAll() {
     }
     progress_->hide();
     SendToMain(request::kPresenceChanged);
-    FillAll();
+    FillTab();
     busy_ = false;
 }
 
@@ -471,7 +510,7 @@ void CPhoneBookDlg::OnGroupMove() {
         sync_->ModifyContact(key, {contact->name, contact->number, static_cast<int>(group)});
     }
     setEnabled(true);
-    FillAll();
+    FillTab();
     busy_ = false;
 }
 

@@ -105,8 +105,14 @@ class CPhoneBookDlg : public QDialog {
   private:
     void CreateControls();
     void FillGroupFilter();
-    void Fill(const std::vector<phonebook::Contact>& contacts);
+    // Lists `read`; a list the store could not read says "찾는 항목이 없습니다."
+    // and leaves the rows shown.
+    void Fill(const phonebook::ContactList& read);
     void FillAll();
+    // The rows of the current tab: the computer's contacts (memory), the
+    // card's (USIM), every contact (the all view); history keeps its rows.
+    void FillTab();
+    void ShowTabButtons();
     void ShowAllView();
     void HideDialogs();
 

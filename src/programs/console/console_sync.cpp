@@ -65,9 +65,13 @@ bool SyncAndPrintStores(session::ModemSession& session) {
 
     PrintBox(messages.Store(), messaging::BoxKind::Usim, "USIM messages");
     PrintBox(messages.Store(), messaging::BoxKind::Received, "received messages");
-    const auto group = contacts.Store().ListGroup(1);
-    std::printf("USIM contacts: %zu\n", group.size());
-    for (const auto& c : group)
+    const phonebook::ContactList group = contacts.Store().ListGroup(phonebook::kUsimGroup);
+    if (!group) {
+        std::printf("USIM contacts: the database could not be read\n");
+        return false;
+    }
+    std::printf("USIM contacts: %zu\n", group->size());
+    for (const auto& c : *group)
         std::printf("  slot %d %s %s\n", c.slot, Utf8(c.name).c_str(), c.number.c_str());
     std::fflush(stdout);
     return true;
