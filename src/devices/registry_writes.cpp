@@ -46,13 +46,19 @@ bool WriteValues(const reg::Key& machine, const std::string& path,
         error = DescribeFailure("opening", path, result);
         return false;
     }
+    // One write: a reader woken by it never sees half of a device's entry.
+    std::vector<reg::ValueToSet> batch;
+    batch.reserve(values.size());
     for (const NamedValue& value : values) {
-        result = value.isDword ? reg::SetDword(key, value.name, value.dword)
-                               : reg::SetString(key, value.name, value.text);
-        if (result != reg::kSuccess) {
-            error = DescribeFailure(("setting \"" + value.name + "\" of").c_str(), path, result);
-            return false;
-        }
+        if (value.isDword)
+            batch.push_back({value.name, value.dword});
+        else
+            batch.push_back({value.name, value.text});
+    }
+    result = reg::SetValues(key, batch);
+    if (result != reg::kSuccess) {
+        error = DescribeFailure("setting the values of", path, result);
+        return false;
     }
     return true;
 }

@@ -296,6 +296,23 @@ long SetString(const Key& key, const std::string& name, const std::string& value
     return StoreValue(key, StoredValue::String(name, value));
 }
 
+long SetValues(const Key& key, const std::vector<ValueToSet>& values,
+               const std::vector<std::string>& deletes) {
+    const KeyState* state = KeyAccess::StateOf(key);
+    if (state == nullptr) return kBadKey;
+    if (!state->Grants(kSetValue)) return kAccessDenied;
+    return UpdateValues(state->Folder(), [&](ValueList& stored) {
+        for (const ValueToSet& value : values) {
+            if (const uint32_t* dword = std::get_if<uint32_t>(&value.data))
+                stored.Set(StoredValue::Dword(value.name, *dword));
+            else
+                stored.Set(StoredValue::String(value.name, std::get<std::string>(value.data)));
+        }
+        for (const std::string& name : deletes) stored.Remove(name);
+        return Change::Write;
+    });
+}
+
 long DeleteValue(const Key& key, const std::string& name) {
     const KeyState* state = KeyAccess::StateOf(key);
     if (state == nullptr) return kBadKey;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/event.h"
@@ -107,6 +108,17 @@ long QueryString(const Key& key, const std::string& name, std::string& value,
 long SetDword(const Key& key, const std::string& name, uint32_t value);
 long SetString(const Key& key, const std::string& name, const std::string& value);
 long DeleteValue(const Key& key, const std::string& name);
+
+// One value of a batch: a DWORD or a string.
+struct ValueToSet {
+    std::string name;
+    std::variant<uint32_t, std::string> data;
+};
+// Sets `values` and deletes the values named in `deletes` (missing ones are
+// skipped) in one write of the key: a reader, or a change notification that
+// wakes one, sees all of it or none of it.
+long SetValues(const Key& key, const std::vector<ValueToSet>& values,
+               const std::vector<std::string>& deletes = {});
 
 // The name of sub-key number `index` (in a stable order: names compared
 // without case); kNoMoreItems past the last. After a deletion index 0 names

@@ -3,12 +3,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/registry_value_file.h"
+#include "platform/registry_value_store.h"
 #include "registry_test_root.h"
 
 namespace {
@@ -92,6 +96,48 @@ TEST_F(RegistryConcurrency, ReadersNeverSeeAHalfWrittenFile) {
     done = true;
     reader.join();
     EXPECT_EQ(torn.load(), 0);
+}
+
+// A device list grows and shrinks in single writes: every version of the
+// file a reader finds holds a count that matches its entries. Written value
+// by value, a reader woken by the first write would see a count of 0 beside
+// a listed device, or a count of 2 with one entry.
+TEST_F(RegistryConcurrency, ABatchOfValuesIsSeenWholeOrNotAtAll) {
+    Key writer = Create(kShared);
+    const std::filesystem::path file = KeyFolder(writer) / kValueFileName;
+    ASSERT_EQ(SetValues(writer, {{"Count", uint32_t{0}}}), kSuccess);
+    std::atomic<bool> done{false};
+    std::atomic<int> versions{0};
+    std::atomic<int> mismatched{0};
+    std::thread reader([&] {
+        while (!done) {
+            std::ifstream in(file);
+            std::stringstream text;
+            text << in.rdbuf();
+            const ValueList values = ValueList::Parse(text.str());
+            const StoredValue* count = values.Find("Count");
+            if (count == nullptr) continue;
+            ++versions;
+            const uint32_t listed = (values.Find("0") ? 1u : 0u) + (values.Find("1") ? 1u : 0u);
+            if (count->dword != listed) ++mismatched;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(SetValues(writer, {{"0", std::string("USB\\MI_00")},
+                                     {"1", std::string("USB\\MI_02")},
+                                     {"Count", uint32_t{2}}}),
+                  kSuccess);
+        ASSERT_EQ(SetValues(writer, {{"Count", uint32_t{0}}}, {"0", "1", "absent"}), kSuccess);
+    }
+    done = true;
+    reader.join();
+    EXPECT_GT(versions.load(), 0);
+    EXPECT_EQ(mismatched.load(), 0);
+
+    // What is left: the count, and no entry.
+    std::vector<std::string> names;
+    ASSERT_EQ(EnumValueNames(writer, names), kSuccess);
+    EXPECT_EQ(names, std::vector<std::string>{"Count"});
 }
 
 }  // namespace

@@ -295,7 +295,9 @@ TEST_F(SyncSimTest, ContactSaveRefusesInOrderAndWritesOnlyWhatPasses) {
     // A change keeps its own name and number without the duplicate checks
     // and moves the contact off the card.
     int64_t lee = 0;
-    for (const phonebook::Contact& c : *contacts_.Store().ListGroup(phonebook::kUsimGroup))
+    const phonebook::ContactList onCard = contacts_.Store().ListGroup(phonebook::kUsimGroup);
+    ASSERT_TRUE(onCard);
+    for (const phonebook::Contact& c : *onCard)
         if (c.name == "Lee") lee = c.index;
     ASSERT_NE(lee, 0);
     saved = SaveContact(contacts_, {plain, "Lee", "01011112222"}, SaveMode::Change, lee);
