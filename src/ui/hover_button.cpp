@@ -1,6 +1,7 @@
 #include "ui/hover_button.h"
 
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -75,10 +76,26 @@ void CHoverButton::paintEvent(QPaintEvent*) {
     if (!text().isEmpty()) {
         // A worded button on a plain face; the text sinks with the press.
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.setFont(font());
+        painter.setFont(FontThatFits());
         const int sink = isDown() ? 1 : 0;
         painter.drawText(rect().translated(0, sink), Qt::AlignCenter, text());
     }
+}
+
+// The button's font, made smaller when the text would run over the face's
+// rounded ends; never below a size that is still read easily.
+QFont CHoverButton::FontThatFits() const {
+    QFont fitted = font();
+    const int room = width() - 2 * kTextMargin;
+    const int needed = QFontMetrics(fitted).horizontalAdvance(text());
+    if (needed <= room || room <= 0) return fitted;
+    const qreal scale = static_cast<qreal>(room) / needed;
+    if (fitted.pixelSize() > 0)
+        fitted.setPixelSize(
+            std::max(kSmallestTextPixels, static_cast<int>(fitted.pixelSize() * scale)));
+    else
+        fitted.setPointSizeF(std::max(kSmallestTextPoints, fitted.pointSizeF() * scale));
+    return fitted;
 }
 
 // One face serves buttons of several sizes: the corners stay as drawn and

@@ -55,9 +55,14 @@ class CHoverButton : public QPushButton {
   private:
     // Corner size kept unstretched when the button is not the frame's size.
     static constexpr int kStretchCorner = 8;
+    // Room kept free of text at each end of a worded face.
+    static constexpr int kTextMargin = 4;
+    static constexpr int kSmallestTextPixels = 9;
+    static constexpr qreal kSmallestTextPoints = 6.5;
 
     void ResizeToFrame();
     void DrawStretchedFrame(QPainter& painter, const QRect& source) const;
+    QFont FontThatFits() const;
     void StartHover();
 
     QPixmap strip_;

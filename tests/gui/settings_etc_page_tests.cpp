@@ -177,6 +177,7 @@ TEST_F(EtcPageTest, AccessCodeDialogTakesDigitsOnlyAndItsOwnCode) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(edit->text(), "");
     EXPECT_FALSE(dialog.Accepted());
+    EXPECT_EQ(Control<QPushButton>(dialog, CPassInput::kCheckButton)->text(), Q("설정"));
     SaveScreenshot(dialog, QStringLiteral("access_code_dialog"));
 
     // Escape closes without accepting.
@@ -241,11 +242,13 @@ TEST_F(EtcPageTest, BothTabsAskForTheCodeAndOpenOnlyWithIt) {
             EXPECT_EQ(panel.CurrentPage(),
                       tab == CSettingsDlg::kTabEtc ? Page::Engineering : Page::UsimFiles);
         }
-        // Page 7 shows its rows; the button tips are the texts of the rows.
+        // Page 7 shows its rows; the buttons' tips are their words too (the
+        // plain face says nothing by itself).
         Tab(panel, CSettingsDlg::kTabAbout);
         OpenEtc(panel);
         EXPECT_TRUE(Control<QComboBox>(panel, CEtcPage::kChannelCombo)->isVisible());
         EXPECT_EQ(Control<QPushButton>(panel, CEtcPage::kDebugViewButton)->toolTip(), "Degug View");
+        EXPECT_EQ(Control<QPushButton>(panel, CEtcPage::kDebugViewButton)->text(), "Degug View");
         EXPECT_EQ(Control<QComboBox>(panel, CEtcPage::kSecurityCombo)->itemText(4), "FAKE SCURITY");
         SaveScreenshot(panel, QStringLiteral("settings_page_etc"));
     });

@@ -6,11 +6,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "gui/settings/skin_button.h"
 #include "gui/shell/product_box.h"
 #include "startup/application.h"
 #include "ui/dialog_units.h"
-#include "ui/hover_button.h"
-#include "ui/resources.h"
 #include "ui/skin_message_box.h"
 
 namespace app {
@@ -61,11 +60,11 @@ CPassInput::CPassInput(settings::AccessMode mode, QWidget* parent) : QDialog(par
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit_));
     edit_->setGeometry((width - kEditWidth) / 2, kEditTop, kEditWidth, kEditHeight);
 
-    QPushButton* check = MakeButton(kCheckButton, kCheckBitmap, "설정");
+    QPushButton* check = MakeSkinButton(this, kCheckButton, kCheckBitmap, "설정");
     check->setGeometry(kCheckGeometry);
     check->setDefault(true);
     connect(check, &QPushButton::clicked, this, &CPassInput::OnCheck);
-    QPushButton* close = MakeButton(kCloseButton, kCloseBitmap, "종료");
+    QPushButton* close = MakeSkinButton(this, kCloseButton, kCloseBitmap, "종료");
     close->setGeometry(kCloseGeometry);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &CPassInput::reject);
@@ -80,22 +79,6 @@ bool CPassInput::Ask(settings::AccessMode mode, QWidget* parent) {
     CPassInput dialog(mode, parent);
     dialog.exec();
     return dialog.Accepted();
-}
-
-QPushButton* CPassInput::MakeButton(int id, int bitmap, const char* tip) {
-    QPushButton* button = nullptr;
-    if (zui::FindBitmap(bitmap) != nullptr) {
-        auto* hover = new zui::CHoverButton(this);
-        hover->SetBitmapResource(bitmap);
-        hover->SetToolTipText(QString::fromUtf8(tip));
-        button = hover;
-    } else {
-        // No picture for this button in the skin: its tip is its face.
-        button = new QPushButton(QString::fromUtf8(tip), this);
-        button->setToolTip(QString::fromUtf8(tip));
-    }
-    button->setObjectName(QString::number(id));
-    return button;
 }
 
 bool CPassInput::event(QEvent* event) {

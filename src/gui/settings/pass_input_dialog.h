@@ -45,7 +45,6 @@ class CPassInput : public QDialog {
     bool event(QEvent* event) override;
 
   private:
-    QPushButton* MakeButton(int id, int bitmap, const char* tip);
     void OnCheck();
 
     settings::AccessMode mode_;

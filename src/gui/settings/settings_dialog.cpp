@@ -16,6 +16,7 @@
 #include "gui/settings/pass_input_dialog.h"
 #include "gui/settings/settings_page_ef.h"
 #include "gui/settings/settings_page_etc.h"
+#include "gui/settings/skin_button.h"
 #include "gui/shell/gui_thread.h"
 #include "gui/shell/product_box.h"
 #include "log/debug_log.h"
@@ -66,8 +67,6 @@ constexpr int kResetNoticeSeconds = 6;
 constexpr const char* kOwnershipText = "Copyright (C) Ondrel. All rights reserved.";
 
 const QColor kLabelBackground(240, 240, 240);
-const QColor kButtonInk(214, 224, 242);
-constexpr int kPlainButtonFace = 179;
 const zui::WindowsFontSpec kLabelFont{QStringLiteral("MS Sans Serif"), -12, 400};
 
 // Where the page controls live (the band the page switch repaints).
@@ -132,30 +131,6 @@ modem::SettingsView& CSettingsDlg::WorkerView() {
     return *workerView_;
 }
 
-QPushButton* CSettingsDlg::MakeButton(int id, int bitmap, const char* tip) {
-    QPushButton* button = nullptr;
-    if (zui::FindBitmap(bitmap) != nullptr) {
-        auto* hover = new zui::CHoverButton(this);
-        hover->SetBitmapResource(bitmap);
-        hover->SetToolTipText(QString::fromUtf8(tip));
-        if (bitmap == kPlainButtonFace) {
-            // The plain face says nothing by itself: the button wears its tip.
-            hover->setText(QString::fromUtf8(tip));
-            QPalette palette = hover->palette();
-            palette.setColor(QPalette::ButtonText, kButtonInk);
-            hover->setPalette(palette);
-        }
-        button = hover;
-    } else {
-        // No picture for this button in the skin: its tip is its face.
-        button = new QPushButton(QString::fromUtf8(tip), this);
-        button->setToolTip(QString::fromUtf8(tip));
-    }
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
 zui::CSkinLabel* CSettingsDlg::MakeLabel(int id, const QString& text, QRect where) {
     auto* label = new zui::CSkinLabel(this);
     label->setObjectName(QString::number(id));
@@ -184,17 +159,17 @@ void CSettingsDlg::CreateControls() {
     };
     int x = 8;
     for (const auto& t : tabs) {
-        QPushButton* tab = MakeButton(t.id, t.bitmap, t.tip);
+        QPushButton* tab = MakeSkinButton(this, t.id, t.bitmap, t.tip);
         tab->setGeometry(x, 40, 46, 28);
         x += 47;
         tabs_[t.page] = tab;
         const Page page = t.page;
         connect(tab, &QPushButton::clicked, this, [this, page] { RequestPage(page); });
     }
-    apply_ = MakeButton(kApply, 179, "설정");
+    apply_ = MakeSkinButton(this, kApply, kPlainButtonFace, "설정");
     apply_->setGeometry(200, 305, 60, 26);
     connect(apply_, &QPushButton::clicked, this, &CSettingsDlg::OnApply);
-    QPushButton* close = MakeButton(kClose, 248, "프로그램 종료");
+    QPushButton* close = MakeSkinButton(this, kClose, 248, "프로그램 종료");
     close->setGeometry(270, 305, 60, 26);
     connect(close, &QPushButton::clicked, this, &CSettingsDlg::OnClose);
 
@@ -204,10 +179,12 @@ void CSettingsDlg::CreateControls() {
     usageLabels_[0] = MakeLabel(kTotalUsageLabel, {}, {15, 150, 315, 18});
     usageLabels_[1] = MakeLabel(kMonthUsageLabel, {}, {15, 172, 315, 18});
     usageLabels_[2] = MakeLabel(kLastUsageLabel, {}, {15, 194, 315, 18});
-    QPushButton* resetTotal = MakeButton(kResetTotal, 179, "전체 데이타 사용량 초기화");
+    QPushButton* resetTotal =
+        MakeSkinButton(this, kResetTotal, kPlainButtonFace, "전체 데이타 사용량 초기화");
     resetTotal->setGeometry(15, 220, 155, 24);
     connect(resetTotal, &QPushButton::clicked, this, [this] { OnResetUsage(true); });
-    QPushButton* resetMonth = MakeButton(kResetMonth, 179, "월간 데이타 사용량 초기화.");
+    QPushButton* resetMonth =
+        MakeSkinButton(this, kResetMonth, kPlainButtonFace, "월간 데이타 사용량 초기화.");
     resetMonth->setGeometry(175, 220, 155, 24);
     connect(resetMonth, &QPushButton::clicked, this, [this] { OnResetUsage(false); });
     auto* ownership =
@@ -232,7 +209,7 @@ void CSettingsDlg::CreateControls() {
     passwordEdit_ = newEdit(kPasswordEdit, {120, 108, 140, 22});
     passwordEdit_->setEchoMode(QLineEdit::Password);
     numberEdit_ = newEdit(kNumberEdit, {120, 132, 140, 22});
-    QPushButton* defaults = MakeButton(kDefaultAccount, 179, "기본값");
+    QPushButton* defaults = MakeSkinButton(this, kDefaultAccount, kPlainButtonFace, "기본값");
     defaults->setGeometry(265, 132, 65, 22);
     connect(defaults, &QPushButton::clicked, this, [this] {
         userNameEdit_->clear();
@@ -288,7 +265,7 @@ void CSettingsDlg::CreateControls() {
             pinEdit_,  newPinEdit_, repeatPinEdit_, pinStateLabel_};
 
     auto* resetLabel = MakeLabel(0, QString::fromUtf8("모뎀 리셋:"), {60, 157, 80, 18});
-    QPushButton* reset = MakeButton(kModemReset, 269, "모뎀 리셋");
+    QPushButton* reset = MakeSkinButton(this, kModemReset, 269, "모뎀 리셋");
     reset->setGeometry(150, 150, 48, 30);
     connect(reset, &QPushButton::clicked, this, &CSettingsDlg::OnModemReset);
     pageControls_[Page::User] = {resetLabel, reset};
@@ -308,7 +285,7 @@ void CSettingsDlg::CreateControls() {
     resultList_ = new zui::CExtentListBox(this);
     resultList_->setObjectName(QString::number(kResultList));
     resultList_->setGeometry(35, 112, 295, 110);
-    networkApply_ = MakeButton(kNetworkApply, 179, "적용");
+    networkApply_ = MakeSkinButton(this, kNetworkApply, kPlainButtonFace, "적용");
     networkApply_->setGeometry(250, 84, 80, 24);
     connect(networkApply_, &QPushButton::clicked, this, &CSettingsDlg::OnNetworkApply);
     viewBox_ = new QCheckBox(this);

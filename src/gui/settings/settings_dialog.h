@@ -132,7 +132,6 @@ class CSettingsDlg : public QDialog {
     class WorkerViewImpl;
 
     void CreateControls();
-    QPushButton* MakeButton(int id, int bitmap, const char* tip);
     zui::CSkinLabel* MakeLabel(int id, const QString& text, QRect where);
     void ShowPage(settings::Page page);
     void EnterBasicPage();

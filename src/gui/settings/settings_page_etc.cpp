@@ -8,20 +8,17 @@
 #include "gui/main_window/main_window.h"
 #include "gui/settings/pass_input_dialog.h"
 #include "gui/settings/settings_dialog.h"
+#include "gui/settings/skin_button.h"
 #include "gui/shell/product_box.h"
 #include "settings/settings_file.h"
 #include "startup/application.h"
 #include "status/indicator_codes.h"
-#include "ui/hover_button.h"
-#include "ui/resources.h"
 #include "ui/skin_label.h"
 #include "ui/skin_message_box.h"
 
 namespace app {
 
 namespace {
-
-constexpr int kButtonBitmap = 179;
 
 // Rows of the page in the panel's band (5,80)-(340,300).
 constexpr int kFirstRowTop = 84;
@@ -127,19 +124,7 @@ QComboBox* CEtcPage::MakeCombo(int id, int row) {
 }
 
 QPushButton* CEtcPage::MakeButton(int id, int row, const char* tip) {
-    QPushButton* button = nullptr;
-    if (zui::FindBitmap(kButtonBitmap) != nullptr) {
-        auto* hover = new zui::CHoverButton(&panel_);
-        hover->SetBitmapResource(kButtonBitmap);
-        hover->SetToolTipText(QString::fromUtf8(tip));
-        button = hover;
-    } else {
-        // No picture for this button in the skin: its tip is its face.
-        button = new QPushButton(QString::fromUtf8(tip), &panel_);
-        button->setToolTip(QString::fromUtf8(tip));
-    }
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
+    QPushButton* button = MakeSkinButton(&panel_, id, kPlainButtonFace, tip);
     button->setGeometry(kButtonX, RowTop(row), kButtonWidth, kControlHeight);
     controls_.push_back(button);
     return button;
