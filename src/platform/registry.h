@@ -135,7 +135,8 @@ long DeleteKey(const Key* parent, const std::string& subKey);
 // key's names or values (and those below it with WithSubtree), or when the
 // key itself is deleted. Re-arm after each signal. Needs kNotify access.
 // Changes made after the call returns are never missed. `event` must outlive
-// the notification: it ends when it fires or when the key is closed.
+// the key's open handle: the watcher that sets it is only joined when the
+// key is closed.
 long NotifyChangeKeyValue(const Key& key, Subtree subtree, uint32_t filter, Event& event);
 
 // Key security, mapped to the folder's mode bits: a key is writable while its

@@ -373,12 +373,13 @@ TEST_F(ModemBridgeTest, ThePresenceWatchSeesTheModemGoAndComeBack) {
     Rescan();
 
     // What the device-presence watch does: notification on the device list
-    // and its subtree, then "Count".
+    // and its subtree, then "Count". The event outlives the key, whose
+    // watchers set it.
+    platform::Event changed;
     reg::Key list;
     ASSERT_EQ(reg::OpenKey(nullptr, ListKey("vmusbser8832"), reg::kNotify | reg::kQueryValue, list),
               reg::kSuccess);
     const uint32_t filter = reg::kNotifyName | reg::kNotifyAttributes | reg::kNotifyLastSet;
-    platform::Event changed;
     ASSERT_EQ(reg::NotifyChangeKeyValue(list, reg::Subtree::WithSubtree, filter, changed),
               reg::kSuccess);
     tree_.Unplug("1-2");
