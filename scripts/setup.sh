@@ -37,6 +37,9 @@ zanto_build() {
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="$ZANTO_SOURCE_DIR"
+  # Objects with debug information are otherwise keyed by their build
+  # folder too, and every fresh clone (CI's included) would miss the cache.
+  export CCACHE_NOHASHDIR=1
   local werror=OFF gui=ON bench=ON
   [ "${ZANTO_WERROR:-0}" = 1 ] && werror=ON
   [ "${ZANTO_TEST_SCOPE:-all}" = engine ] && gui=OFF
