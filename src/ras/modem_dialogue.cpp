@@ -73,7 +73,12 @@ ModemReply ModemDialogue::Command(std::string_view command, int timeoutMs) {
 
 uint32_t ModemDialogue::Initialise() {
     for (const char* command : kInitCommands) {
-        const ModemReply reply = Command(command, timeouts_.commandMs);
+        ModemReply reply = Command(command, timeouts_.commandMs);
+        // Bytes the modem took after an earlier call ended (data still on
+        // its way when the line dropped) run into the first "AT", which then
+        // fails; its ERROR ends that line, so it is sent once more.
+        if (!cancel_ && reply == ModemReply::Error && command == kInitCommands[0])
+            reply = Command(command, timeouts_.commandMs);
         if (cancel_) return kDisconnected;
         if (reply != ModemReply::Ok) return kHardwareFailure;
     }

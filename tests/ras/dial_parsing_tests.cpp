@@ -3,7 +3,10 @@
 // exit statuses, the backend choice.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,58 @@
 #include "ras/ras_errors.h"
 
 namespace {
+
+// A modem that answers each command written with the next scripted reply.
+class ScriptedModem : public ras::SerialLine {
+  public:
+    explicit ScriptedModem(std::deque<std::string> replies) : replies_(std::move(replies)) {}
+    int Read(char* buffer, size_t capacity, int) override {
+        if (pending_.empty()) return 0;
+        const size_t n = std::min(capacity, pending_.size());
+        std::memcpy(buffer, pending_.data(), n);
+        pending_.erase(0, n);
+        return static_cast<int>(n);
+    }
+    bool Write(std::string_view bytes) override {
+        written.emplace_back(bytes);
+        if (!replies_.empty()) {
+            pending_ += "\r\n" + replies_.front() + "\r\n";
+            replies_.pop_front();
+        }
+        return true;
+    }
+    std::vector<std::string> written;
+
+  private:
+    std::deque<std::string> replies_;
+    std::string pending_;
+};
+
+// A line the modem half-heard before the dial (data of a dropped call) makes
+// the first "AT" fail: it is sent once more. Any other failure ends it.
+TEST(ModemDialogueTest, TheFirstAtIsRepeatedOnceAfterAnError) {
+    struct Case {
+        std::deque<std::string> replies;
+        uint32_t result;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {{"ERROR", "OK", "OK", "OK", "OK"},
+         ras::kSuccess,
+         {"AT\r", "AT\r", "ATZ\r", "ATE0\r", "AT&D2\r"}},
+        {{"ERROR", "ERROR"}, ras::kHardwareFailure, {"AT\r", "AT\r"}},
+        {{"OK", "ERROR"}, ras::kHardwareFailure, {"AT\r", "ATZ\r"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedModem modem(c.replies);
+        const std::atomic<bool> cancel{false};
+        ras::DialTimeouts timeouts;
+        timeouts.commandMs = 50;
+        ras::ModemDialogue dialogue(modem, timeouts, cancel);
+        EXPECT_EQ(dialogue.Initialise(), c.result);
+        EXPECT_EQ(modem.written, c.written);
+    }
+}
 
 TEST(ReplyLineSplitterTest, CutsOnEitherLineEndAcrossFeeds) {
     struct Case {
