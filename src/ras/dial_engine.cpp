@@ -308,8 +308,10 @@ void Engine::Run(Connection& c) {
     } else {
         HangUpLine(c);
     }
-    table_.Remove(c.handle);
+    // Final before the entry goes: whoever sees it gone (another program's
+    // hang-up waits for that) reads the connection as ended.
     c.state = kDisconnectedState;
+    table_.Remove(c.handle);
     DebugLog(LEVEL_RAS, "disconnected: %s (%s)", c.entryName.c_str(),
              end == LineEnd::CarrierLost        ? "the line dropped"
              : end == LineEnd::RequestedByOther ? "another program asked"
