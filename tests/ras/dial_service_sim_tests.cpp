@@ -309,10 +309,14 @@ TEST_F(DialServiceSimTest, HangUpByDtrOrByEscapeEndsTheCall) {
         ASSERT_EQ(DialAndWait(*service, progress, handle), ras::kSuccess);
         ASSERT_TRUE(WaitFor([&] { return modem_.Simulator().DialUp().online; }));
         ASSERT_EQ(service->HangUp(handle), ras::kSuccess);
-        const zsim::DialUpCounters line = modem_.Simulator().DialUp();
-        EXPECT_FALSE(line.online);
-        EXPECT_EQ(line.*c.counter, before + 1);
         EXPECT_TRUE(service->EnumConnections().empty());
+        // The modem sees a DTR drop on its next look at the line.
+        zsim::DialUpCounters line;
+        EXPECT_TRUE(WaitFor([&] {
+            line = modem_.Simulator().DialUp();
+            return !line.online && line.*c.counter == before + 1;
+        })) << "online "
+            << line.online << ", hang-ups " << line.*c.counter;
     }
 }
 
@@ -379,7 +383,7 @@ TEST_F(DialServiceSimTest, AnotherServiceSeesTheConnectionAndHangsItUp) {
     }));
 
     ASSERT_EQ(other->HangUp(handle), ras::kSuccess);
-    EXPECT_FALSE(modem_.Simulator().DialUp().online);
+    EXPECT_TRUE(WaitFor([&] { return !modem_.Simulator().DialUp().online; }));
     ASSERT_EQ(service_->GetConnectStatus(handle, status), ras::kSuccess);
     EXPECT_EQ(status.state, ras::kDisconnectedState);
     EXPECT_EQ(status.error, ras::kSuccess);
