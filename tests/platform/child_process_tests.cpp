@@ -28,7 +28,8 @@ class ChildProcessTest : public ::testing::Test {
     // A script that records its arguments and waits (or ends at once).
     std::string Script(const char* name, bool waits) {
         const fs::path path = folder_ / name;
-        std::ofstream(path) << "#!/bin/sh\necho \"$#\" > \"$0.args\"\n"
+        // The count lands whole: the file appears only once it is written.
+        std::ofstream(path) << "#!/bin/sh\necho \"$#\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n"
                             << (waits ? "exec sleep 60\n" : "exit 0\n");
         fs::permissions(path, fs::perms::owner_all);
         return path.string();
