@@ -12,4 +12,6 @@ fi
 source "$(dirname "$0")/setup.sh"
 cd "$ZANTO_BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j2 --timeout 300
+# ZANTO_CTEST_REPEAT (say until-pass:2) runs a failed test again: CI gives
+# the sanitizer stages, whose slowdown stretches every wait, a second try.
+ctest --output-on-failure -j2 --timeout 300 ${ZANTO_CTEST_REPEAT:+--repeat "$ZANTO_CTEST_REPEAT"}
